@@ -1,0 +1,93 @@
+#include "application.h"
+
+#include "exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+TApplication& App()
+{
+    static TApplication app;
+    return app;
+}
+
+int TApplication::MessageBox(const String& text, const String& caption, TMsgButtons buttons)
+{
+    MessageRecord rec{caption, text, buttons, false};
+    messages_.push_back(rec);
+    if (answerer_)
+        return answerer_(rec);
+    QMessageBox box;
+    box.setWindowTitle(QString::fromLatin1(caption.c_str()));
+    box.setText(QString::fromLatin1(text.c_str()));
+    if (buttons == mbYesNo)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else if (buttons == mbOKCancel)
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    else
+        box.setStandardButtons(QMessageBox::Ok);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    default:
+        return mrOk;
+    }
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    MessageRecord rec{Title, e.what(), mbOK, true};
+    messages_.push_back(rec);
+    if (answerer_) {
+        answerer_(rec);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Title.c_str()),
+        QString::fromLatin1(e.what()), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::HandleUnknownException() { HandleException(Exception("Unknown error")); }
+
+void TApplication::Beep()
+{
+    ++beeps_;
+    if (!answerer_)
+        QApplication::beep();
+}
+
+String TApplication::LastError() const
+{
+    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
+        if (it->IsError)
+            return it->Text;
+    return String();
+}
+
+int TApplication::Run() { return QApplication::exec(); }
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
+
+void Dispatch(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        App().HandleException(e);
+    } catch (...) {
+        App().HandleUnknownException();
+    }
+}
+
+void ShowMessage(const String& text) { App().MessageBox(text, App().Title, mbOK); }
+void Beep() { App().Beep(); }

@@ -1,0 +1,141 @@
+#include "clock.h"
+
+#include "application.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+namespace {
+Clock* g_clock = nullptr;
+
+RealClock& Real()
+{
+    static RealClock* c = new RealClock;   // lives to the end; timers may outlive statics
+    return *c;
+}
+}
+
+Clock& Clock::Current() { return g_clock ? *g_clock : Real(); }
+void Clock::Install(Clock* c) { g_clock = c; }
+
+RealClock::~RealClock()
+{
+    for (auto& [t, q] : timers_)
+        delete q;
+}
+
+int64_t RealClock::NowMs() const
+{
+    static QElapsedTimer origin = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return origin.elapsed();
+}
+
+int64_t RealClock::TimeOfDayMs() const { return QTime::currentTime().msecsSinceStartOfDay(); }
+
+void RealClock::Arm(TTimer* t)
+{
+    QTimer*& q = timers_[t];
+    if (!q) {
+        q = new QTimer;
+        QObject::connect(q, &QTimer::timeout, [t] { t->Fire(); });
+    }
+    q->start(std::max(1, t->Interval()));
+}
+
+void RealClock::Disarm(TTimer* t)
+{
+    auto it = timers_.find(t);
+    if (it == timers_.end())
+        return;
+    it->second->stop();
+    it->second->deleteLater();
+    timers_.erase(it);
+}
+
+ManualClock::ManualClock() = default;
+
+ManualClock::~ManualClock()
+{
+    for (auto& [t, d] : due_)
+        t->armedOn_ = nullptr;
+    if (g_clock == this)
+        g_clock = nullptr;
+}
+
+void ManualClock::Arm(TTimer* t) { due_[t] = Due{now_ + std::max(1, t->Interval()), ++seq_}; }
+void ManualClock::Disarm(TTimer* t) { due_.erase(t); }
+bool ManualClock::IsArmed(const TTimer* t) const { return due_.count(const_cast<TTimer*>(t)) > 0; }
+
+void ManualClock::Pump(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void ManualClock::Advance(int64_t ms)
+{
+    const int64_t target = now_ + ms;
+    for (;;) {
+        Pump(1);
+        auto next = due_.end();
+        for (auto it = due_.begin(); it != due_.end(); ++it)
+            if (next == due_.end() || it->second.at < next->second.at ||
+                (it->second.at == next->second.at && it->second.seq < next->second.seq))
+                next = it;
+        if (next == due_.end() || next->second.at > target)
+            break;
+        TTimer* t = next->first;
+        now_ = next->second.at;
+        // Re-arm before firing, so a handler that stops or restarts the timer has the last word.
+        next->second = Due{now_ + std::max(1, t->Interval()), ++seq_};
+        t->Fire();
+    }
+    now_ = target;
+    Pump(1);
+}
+
+TTimer::TTimer(int interval) : interval_(interval) {}
+
+TTimer::~TTimer()
+{
+    if (armedOn_)
+        armedOn_->Disarm(this);
+}
+
+void TTimer::SetEnabled(bool on)
+{
+    enabled_ = on;
+    Update();
+}
+
+void TTimer::SetInterval(int ms)
+{
+    interval_ = ms;
+    Update();
+}
+
+void TTimer::Update()
+{
+    if (armedOn_) {
+        armedOn_->Disarm(this);
+        armedOn_ = nullptr;
+    }
+    if (enabled_ && interval_ > 0) {
+        armedOn_ = &Clock::Current();
+        armedOn_->Arm(this);
+    }
+}
+
+void TTimer::Fire()
+{
+    if (enabled_ && OnTimer)
+        Dispatch(OnTimer);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// One clock for timers and "now". The program runs on the real clock; tests install the manual
+// clock and move time forward themselves, so timed behaviour runs without waiting.
+#include "sysutils.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class TTimer;
+class QTimer;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary origin; only differences matter. TimeOfDayMs is the
+    // wall-clock time of day.
+    virtual int64_t NowMs() const = 0;
+    virtual int64_t TimeOfDayMs() const = 0;
+    // A timer (re)starts its period from now, or stops.
+    virtual void Arm(TTimer* t) = 0;
+    virtual void Disarm(TTimer* t) = 0;
+
+    static Clock& Current();
+    // Installs a clock; timers armed on the previous clock stay there. nullptr restores the real one.
+    static void Install(Clock* c);
+};
+
+class RealClock : public Clock {
+public:
+    ~RealClock() override;
+    int64_t NowMs() const override;
+    int64_t TimeOfDayMs() const override;
+    void Arm(TTimer* t) override;
+    void Disarm(TTimer* t) override;
+
+private:
+    std::map<TTimer*, QTimer*> timers_;
+};
+
+class ManualClock : public Clock {
+public:
+    ManualClock();
+    ~ManualClock() override;
+    int64_t NowMs() const override { return now_; }
+    int64_t TimeOfDayMs() const override { return timeOfDay0_ + now_; }
+    void Arm(TTimer* t) override;
+    void Disarm(TTimer* t) override;
+    // Moves time forward by ms, firing every timer that falls due on the way, in order of due
+    // time; pending socket and other events are processed before each timer fires and at the end.
+    void Advance(int64_t ms);
+    // Processes pending events without moving time (lets socket data arrive).
+    static void Pump(int rounds = 3);
+    bool IsArmed(const TTimer* t) const;
+
+private:
+    int64_t now_ = 0;
+    int64_t timeOfDay0_ = 12 * 3600 * 1000;
+    uint64_t seq_ = 0;
+    struct Due {
+        int64_t at;
+        uint64_t seq;
+    };
+    std::map<TTimer*, Due> due_;
+};
+
+// The class library's timer: Interval in ms, Enabled, OnTimer. Setting Enabled or Interval
+// restarts the period; each tick runs through the event dispatch.
+class TTimer {
+public:
+    explicit TTimer(int interval = 1000);
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+
+    std::function<void()> OnTimer;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+
+    // Called by the clock when the period has passed.
+    void Fire();
+
+private:
+    friend class ManualClock;
+    void Update();
+    bool enabled_ = false;
+    int interval_;
+    Clock* armedOn_ = nullptr;
+};

@@ -1,0 +1,156 @@
+#include "picture.h"
+
+#include "core/exceptions.h"
+#include "core/files.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QMovie>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr, int) {}
+}
+
+QImage LoadJpegFile(const String& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        throw EFOpenError("Cannot open file \"" + path + "\"");
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = OnJpegError;
+    err.mgr.emit_message = OnJpegMessage;
+    // Everything that must survive a longjmp lives outside this frame's automatic variables.
+    auto image = std::make_unique<QImage>();
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        throw EInvalidGraphic(String("JPEG error: ") + err.message);
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || cinfo.output_width == 0 || cinfo.output_height == 0 ||
+        cinfo.output_width > 16384 || cinfo.output_height > 16384) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        throw EInvalidGraphic("JPEG error: unsupported picture");
+    }
+    *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = image->scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return image->convertToFormat(QImage::Format_RGB32);
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromFile(const String& fileName)
+{
+    String path = LocalPath(fileName);
+    if (!FileExists(path))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
+    String ext = LowerCase(ExtractFileExt(fileName));
+    QImage img;
+    if (ext == ".jpg" || ext == ".jpeg") {
+        img = LoadJpegFile(path);
+    } else if (ext == ".gif" || ext == ".bmp") {
+        QImageReader reader(QString::fromLocal8Bit(path.c_str()), ext == ".gif" ? "gif" : "bmp");
+        if (!reader.read(&img) || img.isNull())
+            throw EInvalidGraphic("Cannot load picture \"" + fileName + "\": " +
+                reader.errorString().toStdString());
+        if (ext == ".gif" && reader.imageCount() > 1) {
+            image_ = img;
+            fileName_ = fileName;
+            StartMovie(path);
+            return;
+        }
+    } else {
+        throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    }
+    movie_.reset();
+    image_ = img;
+    fileName_ = fileName;
+}
+
+void TPicture::StartMovie(const String& path)
+{
+    movie_ = std::make_unique<QMovie>(QString::fromLocal8Bit(path.c_str()), "gif");
+    QObject::connect(movie_.get(), &QMovie::frameChanged, [this](int) {
+        if (OnChange)
+            OnChange();
+    });
+    movie_->start();
+}
+
+void TPicture::Assign(const TPicture& other)
+{
+    if (&other == this)
+        return;
+    if (other.movie_) {
+        image_ = other.image_;
+        fileName_ = other.fileName_;
+        StartMovie(LocalPath(other.fileName_));
+    } else {
+        movie_.reset();
+        image_ = other.image_;
+        fileName_ = other.fileName_;
+    }
+    if (OnChange)
+        OnChange();
+}
+
+void TPicture::Clear()
+{
+    movie_.reset();
+    image_ = QImage();
+    fileName_.clear();
+}
+
+void TPicture::SetImage(const QImage& img)
+{
+    movie_.reset();
+    image_ = img;
+}
+
+bool TPicture::Empty() const { return image_.isNull(); }
+int TPicture::Width() const { return image_.width(); }
+int TPicture::Height() const { return image_.height(); }
+
+QImage TPicture::CurrentFrame() const
+{
+    if (movie_) {
+        QImage f = movie_->currentImage();
+        if (!f.isNull())
+            return f;
+    }
+    return image_;
+}

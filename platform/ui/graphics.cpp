@@ -1,0 +1,147 @@
+#include "graphics.h"
+
+#include "media/picture.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+TColor ColorToRGB(TColor c)
+{
+    if (!(c & 0x80000000))
+        return c & 0xFFFFFF;
+    switch (c & 0xFF) {
+    case 0x00: return 0xC8C8C8;   // scroll bar
+    case 0x01: return 0x000000;
+    case 0x02: return 0x800000;
+    case 0x05: return 0xFFFFFF;   // window
+    case 0x08: return 0x000000;   // window text
+    case 0x0D: return 0x800000;   // highlight
+    case 0x0E: return 0xFFFFFF;
+    case 0x0F: return 0xC0C0C0;   // button face
+    case 0x10: return 0x808080;
+    case 0x11: return 0x808080;
+    case 0x12: return 0x000000;
+    case 0x14: return 0xFFFFFF;
+    case 0x18: return 0xE1FFFF;
+    default: return 0xC0C0C0;
+    }
+}
+
+QColor ToQColor(TColor c)
+{
+    TColor v = ColorToRGB(c);
+    return QColor(int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF));
+}
+
+TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+QFont TFont::ToQFont() const
+{
+    QFont f(QString::fromLatin1(Name.c_str()));
+    f.setPointSize(Size > 0 ? Size : 8);
+    f.setBold(Style & fsBold);
+    f.setItalic(Style & fsItalic);
+    f.setUnderline(Style & fsUnderline);
+    f.setStrikeOut(Style & fsStrikeOut);
+    return f;
+}
+
+void TCanvas::ApplyPen()
+{
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(Pen.Width);
+    painter_->setPen(pen);
+}
+
+void TCanvas::ApplyBrush()
+{
+    if (Brush.Style == bsClear)
+        painter_->setBrush(Qt::NoBrush);
+    else
+        painter_->setBrush(ToQColor(Brush.Color));
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    if (!painter_ || Brush.Style == bsClear)
+        return;
+    painter_->fillRect(r.Left, r.Top, r.Width(), r.Height(), ToQColor(Brush.Color));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (!painter_)
+        return;
+    ApplyPen();
+    ApplyBrush();
+    painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    if (!painter_)
+        return;
+    ApplyPen();
+    ApplyBrush();
+    painter_->drawEllipse(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+
+void TCanvas::LineTo(int x, int y)
+{
+    if (painter_) {
+        ApplyPen();
+        painter_->drawLine(penPos_.X, penPos_.Y, x, y);
+    }
+    penPos_ = {x, y};
+}
+
+void TCanvas::TextOut(int x, int y, const String& text)
+{
+    if (!painter_)
+        return;
+    QFont f = Font.ToQFont();
+    painter_->setFont(f);
+    QFontMetrics m(f);
+    QString t = QString::fromLatin1(text.c_str());
+    if (Brush.Style != bsClear)
+        painter_->fillRect(x, y, m.horizontalAdvance(t), m.height(), ToQColor(Brush.Color));
+    painter_->setPen(ToQColor(Font.Color));
+    painter_->drawText(x, y + m.ascent(), t);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    painter_->setClipRect(r.Left, r.Top, r.Width(), r.Height());
+    FillRect(r);
+    TBrushStyle keep = Brush.Style;
+    Brush.Style = bsClear;
+    TextOut(x, y, text);
+    Brush.Style = keep;
+    painter_->restore();
+}
+
+int TCanvas::TextWidth(const String& text) const
+{
+    return QFontMetrics(Font.ToQFont()).horizontalAdvance(QString::fromLatin1(text.c_str()));
+}
+
+int TCanvas::TextHeight(const String&) const { return QFontMetrics(Font.ToQFont()).height(); }
+
+void TCanvas::Draw(int x, int y, const TPicture& picture)
+{
+    if (painter_ && !picture.Empty())
+        painter_->drawImage(x, y, picture.CurrentFrame());
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TPicture& picture)
+{
+    if (painter_ && !picture.Empty())
+        painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture.CurrentFrame());
+}

@@ -1,0 +1,100 @@
+#include "menus.h"
+
+#include "core/application.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+TMenuItem::TMenuItem(TMenuItem* parent, const String& name, const String& caption)
+    : parent_(parent), action_(new QAction)
+{
+    Name = name;
+    QObject::connect(action_, &QAction::triggered, [this] {
+        // The check mark is the program's to set; undo Qt's own toggle first.
+        action_->setChecked(checked_);
+        Click();
+    });
+    SetCaption(caption);
+    if (parent_)
+        parent_->Attach(this);
+}
+
+TMenuItem::~TMenuItem()
+{
+    for (TMenuItem* c : items_)
+        delete c;
+    delete menu_;
+    delete action_;
+}
+
+void TMenuItem::Attach(TMenuItem* child)
+{
+    items_.push_back(child);
+    Submenu()->addAction(child->action_);
+}
+
+QMenu* TMenuItem::Submenu()
+{
+    if (!menu_) {
+        menu_ = new QMenu;
+        action_->setMenu(menu_);
+    }
+    return menu_;
+}
+
+void TMenuItem::SetCaption(const String& s)
+{
+    caption_ = s;
+    action_->setSeparator(s == "-");
+    String shown = s;
+    action_->setText(ToQ(shown));
+}
+
+void TMenuItem::SetChecked(bool v)
+{
+    checked_ = v;
+    action_->setCheckable(true);
+    action_->setChecked(v);
+    if (v && RadioItem && parent_)
+        for (TMenuItem* sib : parent_->items_)
+            if (sib != this && sib->RadioItem && sib->GroupIndex == GroupIndex && sib->checked_) {
+                sib->checked_ = false;
+                sib->action_->setChecked(false);
+            }
+}
+
+void TMenuItem::SetEnabled(bool v)
+{
+    enabled_ = v;
+    action_->setEnabled(v);
+}
+
+void TMenuItem::SetVisible(bool v)
+{
+    visible_ = v;
+    action_->setVisible(v);
+}
+
+void TMenuItem::Click()
+{
+    if (OnClick)
+        Dispatch([this] { OnClick(this); });
+}
+
+TMainMenu::TMainMenu() : bar_(new QMenuBar) {}
+
+TMainMenu::~TMainMenu()
+{
+    for (TMenuItem* c : items_)
+        delete c;
+    delete bar_;
+}
+
+TMenuItem* TMainMenu::Add(const String& name, const String& caption)
+{
+    auto* item = new TMenuItem(nullptr, name, caption);
+    items_.push_back(item);
+    bar_->addAction(item->action_);
+    return item;
+}

@@ -1,0 +1,466 @@
+#include "stdctrls.h"
+
+#include "core/application.h"
+#include "ui/painted.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+void DrawBevel(QPainter& p, QRect r, TBevelCut cut, int width)
+{
+    if (cut == bvNone)
+        return;
+    QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
+    if (cut == bvLowered)
+        std::swap(light, dark);
+    for (int i = 0; i < width; ++i) {
+        QRect q = r.adjusted(i, i, -i - 1, -i - 1);
+        p.setPen(light);
+        p.drawLine(q.topLeft(), q.topRight());
+        p.drawLine(q.topLeft(), q.bottomLeft());
+        p.setPen(dark);
+        p.drawLine(q.bottomLeft(), q.bottomRight());
+        p.drawLine(q.topRight(), q.bottomRight());
+    }
+}
+
+Qt::Alignment QtAlign(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+}
+
+// ---- TPanel
+
+TPanel::TPanel(TWinControl* parent) : TWinControl(parent, new PaintedWidget)
+{
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+}
+
+void TPanel::SetBevels(TBevelCut outer, TBevelCut inner)
+{
+    BevelOuter = outer;
+    BevelInner = inner;
+    Repaint();
+}
+
+void TPanel::ApplyCaption() { Repaint(); }
+
+void TPanel::Paint(QPainter& p)
+{
+    QRect r = widget_->rect();
+    p.fillRect(r, ToQColor(color_));
+    DrawBevel(p, r, BevelOuter, BevelWidth);
+    DrawBevel(p, r.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth), BevelInner, BevelWidth);
+    if (!caption_.empty()) {
+        p.setFont(font_.ToQFont());
+        p.setPen(ToQColor(font_.Color));
+        p.drawText(r.adjusted(2, 0, -2, 0), int(QtAlign(Alignment) | Qt::AlignVCenter), ToQ(caption_));
+    }
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TWinControl* parent) : TControl(parent, new PaintedWidget)
+{
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+    if (parent)
+        color_ = parent->Color();
+}
+
+void TLabel::SetAutoSize(bool v)
+{
+    autoSize_ = v;
+    FitSize();
+}
+
+void TLabel::SetTransparent(bool v)
+{
+    transparent_ = v;
+    Repaint();
+}
+
+void TLabel::SetAlignment(TAlignment a)
+{
+    alignment_ = a;
+    Repaint();
+}
+
+void TLabel::SetWordWrap(bool v)
+{
+    wordWrap_ = v;
+    FitSize();
+}
+
+void TLabel::SetFont(const TFont& f)
+{
+    TControl::SetFont(f);
+    FitSize();
+}
+
+void TLabel::ApplyCaption()
+{
+    FitSize();
+    Repaint();
+}
+
+void TLabel::FitSize()
+{
+    if (!autoSize_ || wordWrap_)
+        return;
+    QFontMetrics m(font_.ToQFont());
+    int w = m.horizontalAdvance(ToQ(caption_));
+    int h = m.height();
+    Realigned(left_, top_, w, h);
+}
+
+void TLabel::Paint(QPainter& p)
+{
+    QRect r = widget_->rect();
+    if (!transparent_)
+        p.fillRect(r, ToQColor(color_));
+    p.setFont(font_.ToQFont());
+    p.setPen(ToQColor(enabled_ ? font_.Color : clGrayText));
+    int flags = int(QtAlign(alignment_)) | Qt::AlignTop;
+    if (wordWrap_)
+        flags |= Qt::TextWordWrap;
+    p.drawText(r, flags, ToQ(caption_));
+}
+
+// ---- TEdit
+
+TEdit::TEdit(TWinControl* parent) : TWinControl(parent, new QLineEdit)
+{
+    edit_ = static_cast<QLineEdit*>(widget_);
+    color_ = clWindow;
+    ApplyPalette();
+    QObject::connect(edit_, &QLineEdit::textChanged, [this] { Fire(OnChange, this); });
+}
+
+String TEdit::Text() const { return FromQ(edit_->text()); }
+void TEdit::SetText(const String& s) { edit_->setText(ToQ(s)); }
+
+void TEdit::SetPasswordChar(char c)
+{
+    passwordChar_ = c;
+    edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TEdit::SetMaxLength(int n) { edit_->setMaxLength(n > 0 ? n : 32767); }
+void TEdit::SetReadOnly(bool v) { edit_->setReadOnly(v); }
+
+void TEdit::SetTabStop(bool v)
+{
+    tabStop_ = v;
+    edit_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TEdit::HandleEvent(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && OnKeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        char key = 0;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            key = '\r';
+        else if (k->key() == Qt::Key_Escape)
+            key = 27;
+        else if (k->key() == Qt::Key_Backspace)
+            key = 8;
+        else if (!k->text().isEmpty())
+            key = k->text().toLatin1().at(0);
+        if (key) {
+            char typed = key;
+            Dispatch([&] { OnKeyPress(this, key); });
+            if (key == 0)
+                return true;   // swallowed
+            if (key != typed) {
+                if (key >= 32)
+                    edit_->insert(QString(QChar::fromLatin1(key)));
+                return true;
+            }
+        }
+    }
+    return TWinControl::HandleEvent(e);
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TWinControl* parent) : TWinControl(parent, new QCheckBox)
+{
+    box_ = static_cast<QCheckBox*>(widget_);
+    QObject::connect(box_, &QCheckBox::clicked, [this] { Fire(OnClick, this); });
+}
+
+bool TCheckBox::Checked() const { return box_->isChecked(); }
+void TCheckBox::SetChecked(bool v) { box_->setChecked(v); }
+void TCheckBox::ApplyCaption() { box_->setText(ToQ(caption_)); }
+
+void TCheckBox::Click()
+{
+    box_->setChecked(!box_->isChecked());
+    Fire(OnClick, this);
+}
+
+// ---- TButton
+
+TButton::TButton(TWinControl* parent) : TWinControl(parent, new QPushButton)
+{
+    button_ = static_cast<QPushButton*>(widget_);
+    QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
+}
+
+void TButton::SetDefault(bool v)
+{
+    default_ = v;
+    button_->setDefault(v);
+    button_->setAutoDefault(v);
+}
+
+void TButton::ApplyCaption() { button_->setText(ToQ(caption_)); }
+
+bool TButton::HandleEvent(QEvent* e)
+{
+    // Clicks come from the button's own signal (mouse and keyboard alike).
+    if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress)
+        return false;
+    return TWinControl::HandleEvent(e);
+}
+
+// ---- TMemo
+
+TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit)
+{
+    edit_ = static_cast<QPlainTextEdit*>(widget_);
+    color_ = clWindow;
+    ApplyPalette();
+    Lines.OnChange = [this] { Refresh(); };
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, [this] {
+        if (syncing_)
+            return;
+        syncing_ = true;
+        auto keep = Lines.OnChange;
+        Lines.OnChange = nullptr;
+        Lines.SetText(FromQ(edit_->toPlainText()));
+        Lines.OnChange = keep;
+        syncing_ = false;
+    });
+}
+
+void TMemo::SetReadOnly(bool v) { edit_->setReadOnly(v); }
+void TMemo::SetWordWrap(bool v) { edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+
+void TMemo::Refresh()
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    QStringList l;
+    for (const auto& s : Lines.Items())
+        l << ToQ(s);
+    edit_->setPlainText(l.join('\n'));
+    syncing_ = false;
+}
+
+// ---- TListBox
+
+TListBox::TListBox(TWinControl* parent) : TWinControl(parent, new QListWidget)
+{
+    list_ = static_cast<QListWidget*>(widget_);
+    color_ = clWindow;
+    ApplyPalette();
+    Items.OnChange = [this] { Refresh(); };
+    QObject::connect(list_, &QListWidget::itemClicked, [this] { Fire(OnClick, this); });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] { Fire(OnDblClick, this); });
+}
+
+int TListBox::ItemIndex() const { return list_->currentRow(); }
+
+void TListBox::SetItemIndex(int i)
+{
+    list_->setCurrentRow(i >= 0 && i < Items.Count() ? i : -1);
+}
+
+void TListBox::ClickItem(int i)
+{
+    SetItemIndex(i);
+    Fire(OnClick, this);
+}
+
+void TListBox::SetSorted(bool v)
+{
+    sorted_ = v;
+    Refresh();
+}
+
+void TListBox::Refresh()
+{
+    if (sorted_) {
+        auto keep = Items.OnChange;
+        Items.OnChange = nullptr;
+        std::vector<String> v = Items.Items();
+        std::sort(v.begin(), v.end(), [](const String& a, const String& b) { return LowerCase(a) < LowerCase(b); });
+        Items.Clear();
+        for (auto& s : v)
+            Items.Add(s);
+        Items.OnChange = keep;
+    }
+    int row = list_->currentRow();
+    list_->clear();
+    for (const auto& s : Items.Items())
+        list_->addItem(ToQ(s));
+    if (row >= 0 && row < list_->count())
+        list_->setCurrentRow(row);
+}
+
+// ---- TImage
+
+TImage::TImage(TWinControl* parent) : TControl(parent, new PaintedWidget)
+{
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+    Picture.OnChange = [this] { Repaint(); };
+}
+
+void TImage::SetStretch(bool v) { stretch_ = v; Repaint(); }
+void TImage::SetCenter(bool v) { center_ = v; Repaint(); }
+void TImage::SetTransparent(bool v) { transparent_ = v; Repaint(); }
+
+void TImage::SetAutoSize(bool v)
+{
+    autoSize_ = v;
+    PictureChanged();
+}
+
+void TImage::LoadFromFile(const String& fileName)
+{
+    Picture.LoadFromFile(fileName);
+    PictureChanged();
+}
+
+void TImage::PictureChanged()
+{
+    if (autoSize_ && !Picture.Empty())
+        Realigned(left_, top_, Picture.Width(), Picture.Height());
+    Repaint();
+}
+
+void TImage::Paint(QPainter& p)
+{
+    if (Picture.Empty())
+        return;
+    QImage img = Picture.CurrentFrame();
+    QRect r = widget_->rect();
+    if (stretch_) {
+        p.drawImage(r, img);
+    } else if (center_) {
+        p.drawImage((r.width() - img.width()) / 2, (r.height() - img.height()) / 2, img);
+    } else {
+        p.drawImage(0, 0, img);
+    }
+}
+
+// ---- TShape
+
+TShape::TShape(TWinControl* parent) : TControl(parent, new PaintedWidget)
+{
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+}
+
+void TShape::SetShape(TShapeType s) { shape_ = s; Repaint(); }
+void TShape::SetBrushColor(TColor c) { Brush.Color = c; Repaint(); }
+void TShape::SetPenColor(TColor c) { Pen.Color = c; Repaint(); }
+
+void TShape::Paint(QPainter& p)
+{
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(Pen.Width);
+    p.setPen(pen);
+    if (Brush.Style == bsClear)
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(ToQColor(Brush.Color));
+    QRect r = widget_->rect().adjusted(0, 0, -1, -1);
+    if (shape_ == stSquare || shape_ == stCircle || shape_ == stRoundSquare) {
+        int s = std::min(r.width(), r.height());
+        r = QRect(r.x() + (r.width() - s) / 2, r.y() + (r.height() - s) / 2, s, s);
+    }
+    switch (shape_) {
+    case stEllipse:
+    case stCircle: p.drawEllipse(r); break;
+    case stRoundRect:
+    case stRoundSquare: p.drawRoundedRect(r, 4, 4); break;
+    default: p.drawRect(r); break;
+    }
+}
+
+// ---- TSplitter
+
+TSplitter::TSplitter(TWinControl* parent) : TControl(parent, new QWidget)
+{
+    widget_->setCursor(Qt::SplitHCursor);
+}
+
+// ---- TProgressBar
+
+TProgressBar::TProgressBar(TWinControl* parent) : TWinControl(parent, new QProgressBar)
+{
+    bar_ = static_cast<QProgressBar*>(widget_);
+    bar_->setTextVisible(false);
+    bar_->setRange(min_, max_);
+}
+
+void TProgressBar::SetPosition(int v)
+{
+    // The bar keeps its position inside its range, as the common control does.
+    position_ = std::clamp(v, min_, max_);
+    bar_->setValue(position_);
+}
+
+void TProgressBar::SetRange(int min, int max)
+{
+    min_ = min;
+    max_ = std::max(min, max);
+    bar_->setRange(min_, max_);
+    SetPosition(position_);
+}
+
+// ---- TStatusBar
+
+TStatusBar::TStatusBar(TWinControl* parent) : TWinControl(parent, new PaintedWidget)
+{
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+    SetBounds(0, 0, 100, 19);
+    SetAlign(alBottom);
+}
+
+void TStatusBar::SetSimpleText(const String& s)
+{
+    simpleText_ = s;
+    Repaint();
+}
+
+void TStatusBar::Paint(QPainter& p)
+{
+    QRect r = widget_->rect();
+    p.fillRect(r, ToQColor(color_));
+    DrawBevel(p, r.adjusted(1, 1, -1, -1), bvLowered, 1);
+    p.setFont(font_.ToQFont());
+    p.setPen(ToQColor(font_.Color));
+    p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQ(simpleText_));
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The standard controls of the class library, each over one Qt widget.
+#include "media/picture.h"
+#include "ui/controls.h"
+#include "ui/strings.h"
+
+#include <memory>
+
+class PaintedWidget;
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+class QPlainTextEdit;
+class QListWidget;
+class QProgressBar;
+class QPainter;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TWinControl* parent);
+    TBevelCut BevelOuter = bvRaised;
+    TBevelCut BevelInner = bvNone;
+    int BevelWidth = 1;
+    TAlignment Alignment = taCenter;
+    void SetBevels(TBevelCut outer, TBevelCut inner);
+
+protected:
+    void ApplyCaption() override;
+    virtual void Paint(QPainter& p);
+    PaintedWidget* painted_;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TWinControl* parent);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool v);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment a);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool v);
+    void SetFont(const TFont& f) override;
+
+protected:
+    void ApplyCaption() override;
+    void FitSize();
+    virtual void Paint(QPainter& p);
+    PaintedWidget* painted_;
+    bool autoSize_ = true, transparent_ = false, wordWrap_ = false;
+    TAlignment alignment_ = taLeftJustify;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TWinControl* parent);
+    String Text() const;
+    void SetText(const String& s);
+    char PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(char c);
+    void SetMaxLength(int n);
+    void SetReadOnly(bool v);
+    void SetTabStop(bool v);
+    bool TabStop() const { return tabStop_; }
+    TNotifyEvent OnChange;
+    // The key typed; a handler may change it, or set it to 0 to swallow it. Enter is '\r'.
+    TKeyPressEvent OnKeyPress;
+    bool HandleEvent(QEvent* e) override;
+    QLineEdit* Line() const { return edit_; }
+
+private:
+    QLineEdit* edit_;
+    char passwordChar_ = 0;
+    bool tabStop_ = true;
+};
+
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TWinControl* parent);
+    bool Checked() const;
+    void SetChecked(bool v);
+    void Click() override;
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    QCheckBox* box_;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TWinControl* parent);
+    void SetDefault(bool v);
+    bool Default() const { return default_; }
+    bool Cancel = false;
+    int ModalResult = 0;
+    bool HandleEvent(QEvent* e) override;
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    QPushButton* button_;
+    bool default_ = false;
+};
+
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TWinControl* parent);
+    TStrings Lines;
+    void SetReadOnly(bool v);
+    void SetWordWrap(bool v);
+    String Text() const { return Lines.Text(); }
+    QPlainTextEdit* Editor() const { return edit_; }
+
+private:
+    void Refresh();
+    QPlainTextEdit* edit_;
+    bool syncing_ = false;
+};
+
+class TListBox : public TWinControl {
+public:
+    explicit TListBox(TWinControl* parent);
+    TStrings Items;
+    int ItemIndex() const;
+    void SetItemIndex(int i);
+    void SetSorted(bool v);
+    QListWidget* List() const { return list_; }
+    // Selects row i as a click would, firing OnClick.
+    void ClickItem(int i);
+
+private:
+    void Refresh();
+    QListWidget* list_;
+    bool sorted_ = false;
+};
+
+class TImage : public TControl {
+public:
+    explicit TImage(TWinControl* parent);
+    TPicture Picture;
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool v);
+    bool Center() const { return center_; }
+    void SetCenter(bool v);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool v);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    // Loads the picture; the error of a missing or bad file is raised, the old picture stays.
+    void LoadFromFile(const String& fileName);
+    void PictureChanged();
+
+protected:
+    virtual void Paint(QPainter& p);
+    PaintedWidget* painted_;
+    bool stretch_ = false, center_ = false, transparent_ = false, autoSize_ = false;
+};
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+class TShape : public TControl {
+public:
+    explicit TShape(TWinControl* parent);
+    TShapeType Shape() const { return shape_; }
+    void SetShape(TShapeType s);
+    TBrush Brush;
+    TPen Pen;
+    void SetBrushColor(TColor c);
+    TColor BrushColor() const { return Brush.Color; }
+    void SetPenColor(TColor c);
+
+private:
+    void Paint(QPainter& p);
+    PaintedWidget* painted_;
+    TShapeType shape_ = stRectangle;
+};
+
+class TSplitter : public TControl {
+public:
+    explicit TSplitter(TWinControl* parent);
+    int MinSize = 30;
+};
+
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TWinControl* parent);
+    int Position() const { return position_; }
+    void SetPosition(int v);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetRange(int min, int max);
+
+private:
+    QProgressBar* bar_;
+    int min_ = 0, max_ = 100, position_ = 0;
+};
+
+class TStatusBar : public TWinControl {
+public:
+    explicit TStatusBar(TWinControl* parent);
+    String SimpleText() const { return simpleText_; }
+    void SetSimpleText(const String& s);
+    bool SimplePanel = true;
+
+private:
+    void Paint(QPainter& p);
+    PaintedWidget* painted_;
+    String simpleText_;
+};
