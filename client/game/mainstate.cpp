@@ -1,0 +1,3 @@
+#include "mainstate.h"
+
+MainWindowState* MainState = nullptr;
