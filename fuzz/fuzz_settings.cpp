@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 struct State : MainWindowState {
@@ -18,7 +19,7 @@ struct State : MainWindowState {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool once = [] {
-        dataprotect::SetKeyFile("fuzz-settings.key");
+        dataprotect::SetKeyFile((std::filesystem::temp_directory_path() / "plwin32-fuzz.key").string());
         return true;
     }();
     (void)once;

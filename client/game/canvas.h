@@ -192,9 +192,9 @@ public:
     void TickWatchdog();
     void ShowBadComms();
     void DebugLog(const String& text);
-    void BasicClientSocket1Connect(TObject* Sender, int error);
-    void BasicClientSocket3Connect(TObject* Sender, int error);
-    void BasicClientSocket4Connect(TObject* Sender, int error);
+    void BasicClientSocket1Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void BasicClientSocket3Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void BasicClientSocket4Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
     void RequestLineReceived(const String& line);
     void WaitLineReceived(const String& line);
     void GameLineReceived(const String& line);
@@ -208,6 +208,7 @@ public:
 
     // ---- card slots, paging, layout
     void CreateCardPanels();
+    void HideCardPanels();
     void LeftCardClick(TObject* Sender) override;
     void RightCardClick(TObject* Sender) override;
     void FormResize(TObject* Sender);
@@ -230,6 +231,9 @@ public:
 
     // ---- the board of called numbers
     void boardDrawCell(TObject* Sender, int col, int row, const TRect& rect);
+    void SetBoardCell(int letter, int index, int value);
+    void MarkBoardNumber(int number);
+    void ClearBoard();
 
 private:
     void CreateComponents();
