@@ -38,6 +38,8 @@ void TForm3::CreateComponents()
     Name = "Form3";
     SetCaption("Internet Communications Alert");
     SetClientSize(368, 353);
+    SetLeft(136);
+    SetTop(86);
     SetBorderStyle(bsSizeable);
 
     Label3 = Heading(this, "Label3", 12, "Communication Problem Encountered:");

@@ -16,6 +16,8 @@ void Tgetaset::CreateComponents()
     Name = "getaset";
     SetCaption("set Game Announcer/Host");
     SetClientSize(265, 289);
+    SetLeft(220);
+    SetTop(140);
     SetBorderStyle(bsSizeable);
 
     Panel1 = new TPanel(this);

@@ -16,6 +16,8 @@ void Tgetbings::CreateComponents()
     Name = "getbings";
     SetCaption("Set Fun Bingo Callers");
     SetClientSize(257, 285);
+    SetLeft(210);
+    SetTop(130);
     SetBorderStyle(bsToolWindow);
     SetBorderIcons(false);
 

@@ -16,6 +16,8 @@ void Tgetcset::CreateComponents()
     Name = "getcset";
     SetCaption("Set Game Caller");
     SetClientSize(257, 281);
+    SetLeft(200);
+    SetTop(120);
     SetBorderStyle(bsToolWindow);
     SetBorderIcons(false);
 

@@ -28,6 +28,8 @@ void Tmarketdialog::CreateComponents()
     Name = "marketdialog";
     SetCaption("THANKS");
     SetClientSize(348, 305);
+    SetLeft(146);
+    SetTop(110);
     SetBorderStyle(bsDialog);
     SetBorderIcons(false);
     SetFormStyle(fsStayOnTop);

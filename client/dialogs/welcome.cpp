@@ -15,6 +15,8 @@ void TForm2::CreateComponents()
     Name = "Form2";
     SetCaption("Welcome");
     SetClientSize(513, 290);
+    SetLeft(120);
+    SetTop(90);
     SetBorderStyle(bsSizeable);
 
     Panel1 = new TPanel(this);
