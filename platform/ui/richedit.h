@@ -20,7 +20,7 @@ public:
 
     // Reads a file as rich text (or, with PlainText set, as plain lines). A file that cannot be
     // opened raises EFOpenError and leaves the contents as they were; a damaged document shows
-    // what could be read of it.
+    // what could be read of it. (Lines.LoadFromFile reads plain lines whatever PlainText says.)
     void LoadFromFile(const String& fileName);
     bool PlainText = false;
 
