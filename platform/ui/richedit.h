@@ -34,12 +34,15 @@ public:
     const RtfDocument& Document() const { return doc_; }
     QTextEdit* Editor() const { return edit_; }
 
+protected:
+    void ApplyFont() override;
+
 private:
     void SetDocument(RtfDocument doc);
     void LinesChanged();
     void Render();
     void EditorChanged();
-    QTextEdit* edit_;
+    QTextEdit* edit_ = nullptr;
     RtfDocument doc_;
     bool syncing_ = false;
     bool readOnly_ = false;
