@@ -53,6 +53,17 @@ void Tgetaset::CreateComponents()
     CloseButton->SetCaption("Close");
     CloseButton->OnClick = [this](TObject* s) { CloseButtonClick(s); };
 
+    NMHTTP1 = std::make_unique<TNMHTTP>();
+    NMHTTP1->Port = 80;
+    NMHTTP1->ReportLevel = 0;
+    NMHTTP1->InputFileMode = false;
+    NMHTTP1->Body = "Default.htm";
+    NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
+    NMHTTP1->OnPacketRecvd = [this] { NMHTTP1PacketRecvd(this); };
+    NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
+    NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
+    NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The announcer dialog: lists the announcer voices (the fixed game messages) the game site
 // offers and installs the one chosen.
+#include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
+
+#include <memory>
 
 class Tgetaset : public TForm {
 public:
@@ -14,6 +17,7 @@ public:
     TListBox* ListBox1;
     TProgressBar* ProgressBar1;
     TButton* CloseButton;
+    std::unique_ptr<TNMHTTP> NMHTTP1;
 
     // 1: the list was asked for; 2: a set was chosen, so the next success is its package.
     int FetchStage = 0;

@@ -54,6 +54,15 @@ void Tgetbings::CreateComponents()
     CloseButton->SetCaption("Close");
     CloseButton->OnClick = [this](TObject* s) { CloseButtonClick(s); };
 
+    // No handler for the error events: a failed transfer shows nothing here.
+    NMHTTP1 = std::make_unique<TNMHTTP>();
+    NMHTTP1->Port = 80;
+    NMHTTP1->ReportLevel = 0;
+    NMHTTP1->InputFileMode = false;
+    NMHTTP1->Body = "Default.htm";
+    NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
+    NMHTTP1->OnPacketRecvd = [this] { NMHTTP1PacketRecvd(this); };
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }

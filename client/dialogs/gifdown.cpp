@@ -39,6 +39,18 @@ void Tgifdownload::CreateComponents()
     ProgressBar1->SetBounds(108, 21, 132, 16);
     ProgressBar1->SetRange(0, 100);
 
+    NMHTTP1 = std::make_unique<TNMHTTP>();
+    NMHTTP1->Port = 0;
+    NMHTTP1->ReportLevel = 0;
+    NMHTTP1->InputFileMode = true;
+    NMHTTP1->Body = "Default.gif";
+    NMHTTP1->Header = "Head.txt";
+    NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
+    NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
+    NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
+    NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
+    NMHTTP1->OnPacketRecvd = [this] { NMHTTP1PacketRecvd(this); };
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The file fetcher: a small tool window that fetches a missing picture or sound for the main
 // window and hands it back by the kind of the request.
+#include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
+
+#include <memory>
 
 // Where a fetched file comes from and what happens when it has arrived.
 enum TFetchKind {
@@ -22,6 +25,7 @@ public:
     TLabel* Label1;
     TLabel* Label2;
     TProgressBar* ProgressBar1;
+    std::unique_ptr<TNMHTTP> NMHTTP1;
 
     int FetchKind = 0;
     String FetchFile;

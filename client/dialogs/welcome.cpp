@@ -32,6 +32,16 @@ void TForm2::CreateComponents()
     RichEdit1->SetScrollBars(ssBoth);
     RichEdit1->SetAlign(alClient);
 
+    NMHTTP1 = std::make_unique<TNMHTTP>();
+    NMHTTP1->Port = 0;
+    NMHTTP1->ReportLevel = 0;
+    NMHTTP1->InputFileMode = true;
+    NMHTTP1->Body = "Default.rtf";
+    NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
+    NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
+    NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
+    NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }

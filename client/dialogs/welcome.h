@@ -1,9 +1,12 @@
 #pragma once
 // The news window: shows the game site's news document, fetched again only when its address
 // has changed or the cached copy is gone.
+#include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/richedit.h"
 #include "ui/stdctrls.h"
+
+#include <memory>
 
 class TForm2 : public TForm {
 public:
@@ -11,6 +14,7 @@ public:
 
     TPanel* Panel1;
     TRichEdit* RichEdit1;
+    std::unique_ptr<TNMHTTP> NMHTTP1;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

@@ -224,6 +224,46 @@ TEST_F(DialogTest, StoredPlacesAndLooks)
     EXPECT_EQ(alert.Label8->Font().Style, TFontStyles(fsBold));
 }
 
+// The transfers that later work runs rely on these stored settings: the list pages come back
+// as text, pictures and the news go to their body file.
+TEST_F(DialogTest, HttpComponentsAsStored)
+{
+    struct Case {
+        const char* name;
+        TNMHTTP* http;
+        int port;
+        bool fileMode;
+        String body;
+        bool errorEvents;
+        bool progress;
+    };
+    Tgifdownload gif;
+    Tgetcset caller;
+    Tgetbings shouts;
+    Tgetaset host;
+    TForm2 news;
+    const Case cases[] = {
+        {"gifdownload", gif.NMHTTP1.get(), 0, true, "Default.gif", true, true},
+        {"getcset", caller.NMHTTP1.get(), 80, false, "Default.htm", true, true},
+        {"getbings", shouts.NMHTTP1.get(), 80, false, "Default.htm", false, true},
+        {"getaset", host.NMHTTP1.get(), 80, false, "Default.htm", true, true},
+        {"Form2", news.NMHTTP1.get(), 0, true, "Default.rtf", true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.http, nullptr) << c.name;
+        EXPECT_EQ(c.http->Port, c.port) << c.name;
+        EXPECT_EQ(c.http->InputFileMode, c.fileMode) << c.name;
+        EXPECT_EQ(c.http->Body, c.body) << c.name;
+        EXPECT_EQ(c.http->ReportLevel, 0) << c.name;
+        EXPECT_TRUE(bool(c.http->OnSuccess)) << c.name;
+        EXPECT_EQ(bool(c.http->OnFailure), c.errorEvents) << c.name;
+        EXPECT_EQ(bool(c.http->OnConnectionFailed), c.errorEvents) << c.name;
+        EXPECT_EQ(bool(c.http->OnInvalidHost), c.errorEvents) << c.name;
+        EXPECT_EQ(bool(c.http->OnPacketRecvd), c.progress) << c.name;
+    }
+    EXPECT_EQ(gif.NMHTTP1->Header, "Head.txt");
+}
+
 // What the window's own button (or its close box) leaves behind.
 struct CloseCase {
     const char* name;
