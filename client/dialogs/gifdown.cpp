@@ -1,7 +1,12 @@
 #include "gifdown.h"
 
 #include "dialogs.h"
+#include "game/canvas.h"
+#include "game/hostcheck.h"
 #include "game/langutils.h"
+
+#include "core/application.h"
+#include "core/checked.h"
 
 Tgifdownload* gifdownload = nullptr;
 
@@ -65,11 +70,202 @@ void Tgifdownload::FormShow(TObject*)
     }
 }
 
-// The transfer and its outcome handlers come with the fetching of files; until then a request
-// fetches nothing and the window is not shown.
-void Tgifdownload::Download(const String&, int) {}
-void Tgifdownload::NMHTTP1Success(TObject*) {}
-void Tgifdownload::NMHTTP1ConnectionFailed(TObject*) {}
-void Tgifdownload::NMHTTP1Failure(TObject*) {}
-void Tgifdownload::NMHTTP1InvalidHost(TObject*) {}
-void Tgifdownload::NMHTTP1PacketRecvd(TObject*) {}
+String FetchExtension(const String& fileName)
+{
+    const int dot = Pos(".", fileName);
+    return UpperCase(dot == 0 ? Copy(fileName, 1, 3) : Copy(fileName, dot + 1, 3));
+}
+
+bool IsFetchedExtension(const String& fileName)
+{
+    const String ext = FetchExtension(fileName);
+    return ext == "GIF" || ext == "JPG" || ext == "WAV";
+}
+
+String FetchTempName(const String& fileName)
+{
+    const int dot = Pos(".", fileName);
+    return (dot == 0 ? fileName : Copy(fileName, 1, dot - 1)) + ".tmp";
+}
+
+String FetchFolder(int fetchKind)
+{
+    return fetchKind == fkSound || fetchKind == fkPatternSound ? String("sounds\\") : String();
+}
+
+int FetchProgress(int64_t received, int64_t total)
+{
+    const int product = CheckedMul(CheckedInt(received), 100);
+    const int whole = CheckedInt(total);
+    if (whole <= 0)
+        throw ERangeError();
+    int q = product / whole;
+    const int64_t twiceRest = int64_t(product % whole) * 2;
+    if (twiceRest > whole || (twiceRest == whole && (q & 1) != 0))
+        q = CheckedAdd(q, 1);
+    return q;
+}
+
+void Tgifdownload::Download(const String& fileName, int fetchKind)
+{
+    // 1: not modal; the main window stays usable while the file comes.
+    Show();
+    // 2: this call came from an event handled while an earlier GET waits; that transfer keeps
+    // its kind and names, and this request is dropped.
+    if (NMHTTP1->Connected())
+        return;
+    // 3
+    FetchKind = fetchKind;
+    FetchFile = fileName;
+    TempFile.clear();
+    // Names come from the web login and host lines: anything but a plain file name of the
+    // kind's folder is refused as a fetch that failed, before any file is touched.
+    if (!FetchFile.empty() && !IsSafeFileName(FetchFile)) {
+        FetchFailed();
+        return;
+    }
+    // 4
+    if (!IsFetchedExtension(FetchFile))
+        return;
+    if (fetchKind != fkPatternGrid && fetchKind != fkPatternPicture && fetchKind != fkSound &&
+        fetchKind != fkPatternSound && fetchKind != fkAdSpace1 && fetchKind != fkAdSpace2)
+        return;   // system files are not fetched
+    TForm1* main = Form1;
+    if (!main)
+        return;
+    // 5
+    const String folder = FetchFolder(fetchKind);
+    TempFile = FetchTempName(FetchFile);
+    if (FileExists(folder + TempFile))
+        DeleteFile(folder + TempFile);
+    // 6
+    String url;
+    if (fetchKind == fkPatternGrid || fetchKind == fkPatternPicture)
+        url = "http://" + main->FilesHost + "/images/" + FetchFile;
+    else if (fetchKind == fkAdSpace1 || fetchKind == fkAdSpace2)
+        url = "http://" + main->ImageHost + "/images/" + FetchFile;
+    else if (main->SoundOn == "TRUE")
+        url = "http://" + main->FilesHost + "/sounds/" + FetchFile;
+    else
+        return;   // sounds are fetched only while the sound is on
+    Label2->SetCaption(FetchFile);
+    NMHTTP1->Body = folder + TempFile;
+    // 7: the body goes to the temp file; only a complete reply becomes the file itself.
+    bool outcomeSeen = false;
+    outcomeSeen_ = &outcomeSeen;
+    try {
+        NMHTTP1->Get(url);
+    } catch (...) {
+        outcomeSeen_ = nullptr;
+        // A transfer that could not even start, or a body file that could not be written:
+        // no handler ran, so the failure behaviour runs here before the error goes on.
+        if (!outcomeSeen)
+            FetchFailed();
+        throw;
+    }
+    outcomeSeen_ = nullptr;
+    // A reply of 300 to 399 that led nowhere brought no file either.
+    if (!outcomeSeen)
+        FetchFailed();
+}
+
+void Tgifdownload::MarkOutcome()
+{
+    if (outcomeSeen_)
+        *outcomeSeen_ = true;
+    outcomeSeen_ = nullptr;
+}
+
+void Tgifdownload::NMHTTP1Success(TObject*)
+{
+    MarkOutcome();
+    // A reply cut short before its announced length is no file: the good file, if any, stays.
+    if (NMHTTP1->TotalBytes() > 0 && NMHTTP1->ReceivedBytes() < NMHTTP1->TotalBytes()) {
+        FetchFailed();
+        return;
+    }
+    // 1
+    Hide();
+    // 2: a file already there is kept (the rename fails and the temp file stays).
+    const String folder = FetchFolder(FetchKind);
+    if (!FileExists(folder + FetchFile))
+        RenameFile(folder + TempFile, folder + FetchFile);
+    // The kinds that ask again for a missing file would ask for ever.
+    if (!FileExists(folder + FetchFile)) {
+        FetchFailed();
+        return;
+    }
+    TForm1* main = Form1;
+    if (!main)
+        return;
+    // 3: the hand-back; the routines may start the next transfer (this one holds no connection).
+    const String file = FetchFile;
+    switch (FetchKind) {
+    case fkPatternGrid:
+        main->LoadPatternGrid(file);
+        break;
+    case fkPatternPicture:
+        main->PatternPicture = file;
+        break;
+    case fkSound:
+        main->PlayFile(file);
+        break;
+    case fkPatternSound:
+        main->PlayNextGameIs();
+        break;
+    case fkAdSpace1:
+        main->adspace1->LoadFromFile(file);
+        main->adspace1->Repaint();
+        break;
+    case fkAdSpace2:
+        main->AdSpace2->LoadFromFile(file);
+        main->AdSpace2->Repaint();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tgifdownload::FetchFailed()
+{
+    // 1
+    Hide();
+    // 2: with the file mode on, a body file is written whatever the reply status.
+    if (!TempFile.empty()) {
+        const String temp = FetchFolder(FetchKind) + TempFile;
+        if (FileExists(temp))
+            DeleteFile(temp);
+    }
+    // 3
+    if (FetchKind == fkPatternGrid) {
+        if (Form1)
+            Form1->LoadPatternGrid("FAILED");
+    } else if (FetchKind >= fkPatternPicture && FetchKind <= fkAdSpace1) {
+        Application->MessageBox("Unable to Receive Image File: " + FetchFile, Application->Title, mbOK);
+    }
+}
+
+void Tgifdownload::NMHTTP1ConnectionFailed(TObject*)
+{
+    MarkOutcome();
+    FetchFailed();
+}
+
+void Tgifdownload::NMHTTP1Failure(TObject*)
+{
+    MarkOutcome();
+    FetchFailed();
+}
+
+void Tgifdownload::NMHTTP1InvalidHost(TObject*)
+{
+    MarkOutcome();
+    FetchFailed();
+}
+
+void Tgifdownload::NMHTTP1PacketRecvd(TObject*)
+{
+    // Errors here are dropped by the component: the bar then keeps its last position.
+    if (NMHTTP1->TotalBytes() > 0)
+        ProgressBar1->SetPosition(FetchProgress(NMHTTP1->ReceivedBytes(), NMHTTP1->TotalBytes()));
+}

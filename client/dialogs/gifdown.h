@@ -1,22 +1,12 @@
 #pragma once
 // The file fetcher: a small tool window that fetches a missing picture or sound for the main
 // window and hands it back by the kind of the request.
+#include "game/fetchkind.h"
 #include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
 #include <memory>
-
-// Where a fetched file comes from and what happens when it has arrived.
-enum TFetchKind {
-    fkPatternGrid = 1,
-    fkPatternPicture = 2,
-    fkSystemFile = 3,
-    fkSound = 4,
-    fkPatternSound = 5,
-    fkAdSpace1 = 6,
-    fkAdSpace2 = 7,
-};
 
 class Tgifdownload : public TForm {
 public:
@@ -31,7 +21,9 @@ public:
     String FetchFile;
     String TempFile;
 
-    // Fetches FetchFile of the given kind (a blocking transfer with the message loop running).
+    // Fetches a missing file of the given kind (see FetchKind) and hands it to the main window.
+    // Returns once the transfer has ended and its outcome has been acted on; the message loop
+    // runs meanwhile. A call made while a transfer runs is dropped.
     void Download(const String& fileName, int fetchKind);
 
     void FormCreate(TObject* Sender);
@@ -44,6 +36,25 @@ public:
 
 private:
     void CreateComponents();
+    // The failure behaviour of every outcome that brings no file.
+    void FetchFailed();
+    // Set while a transfer of this window runs; its outcome handler marks it.
+    bool* outcomeSeen_ = nullptr;
+    void MarkOutcome();
 };
+
+// The rules of a fetch, apart from the window.
+// The three characters after the first "." (the first three when there is none), in upper case.
+String FetchExtension(const String& fileName);
+// GIF, JPG and WAV files are fetched; anything else is not.
+bool IsFetchedExtension(const String& fileName);
+// The part of the name before its first "." followed by ".tmp".
+String FetchTempName(const String& fileName);
+// Where a kind's files live, as a prefix of their names: "" (the program folder) for pictures,
+// "sounds\" for sounds.
+String FetchFolder(int fetchKind);
+// The progress bar's position: received x 100 / total, rounded to the even neighbour at a half,
+// in 32-bit arithmetic (EIntOverflow / ERangeError beyond it).
+int FetchProgress(int64_t received, int64_t total);
 
 extern Tgifdownload* gifdownload;

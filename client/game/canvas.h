@@ -254,6 +254,18 @@ public:
     std::function<void()> OnShowBingoSets;
     std::function<void()> OnShowAnnouncerSets;
 
+    // ---- pictures of the program folder: shown when present, else asked of the file fetcher
+    void LoadAdPicture(const String& name);
+    void LoadAdSpace2(const String& name);
+    void LoadWinnersPicture(const String& name);
+    void EnsureFile(const String& name);
+    // name, or "FAILED" for the stand-by picture after a grid fetch that failed.
+    void LoadPatternGrid(const String& name);
+    void ShowPatternPicture(const String& name);
+    void LoadPatternPicture(const String& name);
+    // Asks the file fetcher (OnDownload) for a missing file of a FetchKind.
+    void RequestFile(const String& name, int kind);
+
     // ---- skins, pages, menus
     void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);
     void Quit1Click(TObject* Sender);

@@ -44,6 +44,9 @@ int main(int argc, char** argv)
         {"balance", "balance of the player", [&](const QString& v) { o.Balance = v.toStdString(); }},
         {"chat-port", "port named as chat room 1", [&](const QString& v) { o.ChatPort = toInt(v); }},
         {"files", "folder served over HTTP (images, sounds, news)", [&](const QString& v) { o.FilesFolder = v.toStdString(); }},
+        {"logo", "logo picture named in the login reply", [&](const QString& v) { o.Logo = v.toStdString(); }},
+        {"adspace2", "second advertising picture named in the login reply", [&](const QString& v) { o.AdSpace2 = v.toStdString(); }},
+        {"winners", "winners backdrop named in the login reply", [&](const QString& v) { o.WinnersPicture = v.toStdString(); }},
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));

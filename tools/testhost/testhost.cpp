@@ -59,6 +59,7 @@ TestHost::TestHost(TestHostOptions options, QObject* parent)
     };
     secondsToStart_ = o_.SalesSeconds;
     gameNumber_ = o_.FirstGame;
+    ReadPatternTable();
     o_.Calls = std::clamp(o_.Calls, 0, 75);
     connect(&tick_, &QTimer::timeout, this, &TestHost::Tick);
     connect(&request_, &QTcpServer::newConnection, this, [this] {
@@ -171,7 +172,7 @@ std::string TestHost::LoginPage() const
         page += "chatip1:" + o_.HostName + "%chatport1:" + std::to_string(o_.ChatPort) + "%chatname1:Lobby%";
     page += "newsurl:http://" + web + "/news/default.rtf%download:http://" + web + "/%downfile:plwin32.exe%"
         "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
-        "%logo:logo.gif%adspace2:adspace2.gif%winnergif:winners.gif%</body></html>";
+        "%logo:" + o_.Logo + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
 }
 
@@ -269,6 +270,32 @@ std::string TestHost::StatusLine() const
         Field('4', std::to_string(secondsToStart_));
 }
 
+void TestHost::ReadPatternTable()
+{
+    if (o_.FilesFolder.empty())
+        return;
+    QFile table(QDir(QString::fromStdString(o_.FilesFolder)).filePath("patterns.txt"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    while (!table.atEnd()) {
+        const QString line = QString::fromLatin1(table.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        if (f.size() < 3 || f[0].size() != 9)
+            continue;
+        const QString picture = f[2].section('/', -1);
+        patternPictures_[f[0].mid(7, 2).toStdString()] = picture.toStdString();
+    }
+}
+
+std::string TestHost::PatternPictureName() const
+{
+    const std::string id = o_.Pattern.size() >= 9 ? o_.Pattern.substr(7, 2) : std::string("00");
+    const auto it = patternPictures_.find(id);
+    return it != patternPictures_.end() ? it->second : "pat" + id + ".gif";
+}
+
 std::string TestHost::GameStartLine()
 {
     std::vector<int> balls;
@@ -278,7 +305,7 @@ std::string TestHost::GameStartLine()
     lastCalls_.clear();
     for (int i = 0; i < o_.Calls; ++i)
         lastCalls_ += static_cast<char>(balls[i] + 50);
-    return "PPLGS" + Field('0', "B") + Field('8', GameNumber()) + Field('A', lastCalls_) + Field('9', "pat" + o_.Pattern.substr(7, 2) + ".gif") +
+    return "PPLGS" + Field('0', "B") + Field('8', GameNumber()) + Field('A', lastCalls_) + Field('9', PatternPictureName()) +
         Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
         Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
 }

@@ -46,6 +46,10 @@ struct TestHostOptions {
     bool SilentRequests = false; // read requests, send no reply
     int ChatPort = 0;            // named as chat room 1 when set
     std::string FilesFolder;     // served over HTTP when set (images, sounds, news, packages)
+    // Pictures the login reply names; the client fetches the ones it lacks from /images/.
+    std::string Logo = "logo.gif";
+    std::string AdSpace2 = "ad2.jpg";
+    std::string WinnersPicture = "winnerbox.gif";
 };
 
 class TestHost : public QObject {
@@ -89,6 +93,10 @@ private:
     void Broadcast(const std::string& line);
     std::string FaceText(int faces);
     std::string Field(char x, const std::string& value) const;
+    // The game-start picture of the current pattern: from the files folder's patterns.txt
+    // (code, grid, picture, sound), else the pattern's grid picture.
+    std::string PatternPictureName() const;
+    void ReadPatternTable();
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
@@ -103,4 +111,5 @@ private:
     int serial_ = 1000;
     int ticket_ = 0;
     std::string lastCalls_;
+    std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
 };

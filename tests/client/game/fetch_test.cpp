@@ -1,0 +1,445 @@
+// Missing pictures and sounds fetched over real HTTP on loopback by the file fetcher, for every
+// kind: where the file lands, what is handed back to the main window, and what a 404, a refused
+// connection, an unknown host, a refused file name or a transfer cut short leave behind.
+#include "clientfixture.h"
+#include "httpresponder.h"
+#include "waitfor.h"
+#include "wavfile.h"
+
+#include "dialogs/gifdown.h"
+#include "dialogs/winnersbox.h"
+#include "game/fetchkind.h"
+#include "media/mediaplayer.h"
+
+#include <QTcpServer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+String SourceData(const String& name)
+{
+    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    std::ifstream in((root / "data" / name).string(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+quint16 ClosedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A reply of 200 with the body; its length is sent unless told otherwise.
+HttpReply Ok(const String& body, bool sendLength = true, int delayMs = 0)
+{
+    HttpReply r;
+    r.Body = body;
+    r.SendLength = sendLength;
+    r.DelayMs = delayMs;
+    return r;
+}
+
+// A reply that announces length bytes, sends body and closes.
+HttpReply Cut(const String& body, size_t length)
+{
+    HttpReply r = Ok(body, false);
+    r.Headers = {{"Content-Length", IntToStr(static_cast<int64_t>(length))}};
+    return r;
+}
+
+const char* kUnable = "Unable to Receive Image File: ";
+
+class Fetch : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        for (const char* f : {"logo.gif", "NAgrid.gif", "grid.gif", "bingo.gif", "winnerbox.gif"})
+            dir.Write(f, SourceData(f));
+        WriteWav(dir.File("sounds/nextgameis.wav"), 30);
+        Start();
+        Form1->FilesHost = files.HostPort();
+        Form1->ImageHost = images.HostPort();
+        Form1->SoundOn = "TRUE";
+        TMediaPlayer::ClearPlayHistory();
+    }
+    void TearDown() override
+    {
+        WaitFor([] {
+            return Form1->PlayerModeName() != "Playing" && Form1->soundque->Items.Count() == 0;
+        });
+        ClientFixture::TearDown();
+    }
+    bool InFolder(const String& name) const { return fs::exists(fs::path(dir.File(name))); }
+    // Every file of the program folder and the sound folder with the extension ".tmp".
+    std::vector<String> TempFiles() const
+    {
+        std::vector<String> found;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.Path()))
+            if (e.path().extension() == ".tmp")
+                found.push_back(e.path().filename().string());
+        return found;
+    }
+    size_t Requests() const { return files.Requests().size() + images.Requests().size(); }
+    bool BoxShown(const String& text) const
+    {
+        for (const String& b : Boxes())
+            if (b == text)
+                return true;
+        return false;
+    }
+    bool ErrorShown() const
+    {
+        for (const auto& m : App().Messages())
+            if (m.IsError)
+                return true;
+        return false;
+    }
+    std::vector<String> Played() const { return TMediaPlayer::PlayHistory(); }
+
+    HttpResponder files;    // FilesHost: grids, pattern pictures, sounds
+    HttpResponder images;   // ImageHost: the advertising spaces
+};
+
+struct KindCase {
+    int kind;
+    const char* name;
+    const char* folder;     // "" or "sounds/"
+    const char* urlFolder;  // "/images/" or "/sounds/"
+    bool fromImageHost;
+};
+
+const KindCase kKinds[] = {
+    {fkPatternGrid, "pat01.gif", "", "/images/", false},
+    {fkPatternPicture, "anyline.gif", "", "/images/", false},
+    {fkSound, "null.wav", "sounds/", "/sounds/", false},
+    {fkPatternSound, "pat01.wav", "sounds/", "/sounds/", false},
+    {fkAdSpace1, "ad1.gif", "", "/images/", true},
+    {fkAdSpace2, "ad2.jpg", "", "/images/", true},
+};
+
+String Body(const KindCase& k)
+{
+    if (String(k.name) == "null.wav")
+        return MakeWav(30);
+    return SourceData("host/" + String(k.urlFolder).substr(1) + k.name);
+}
+}  // namespace
+
+// Each kind asked for the way the main window asks: the body arrives through the temp file,
+// lands under its own name in the kind's folder, and the main window gets it back.
+TEST_F(Fetch, EveryKindLandsInItsFolderAndIsHandedBack)
+{
+    Form1->PatternSound = "pat01.wav";
+    const std::function<void()> ask[] = {
+        [] { Form1->LoadPatternGrid("pat01.gif"); },
+        [] { Form1->LoadPatternPicture("anyline.gif"); },
+        [] { Form1->CheckSound("null.wav"); },
+        [] { Form1->PlayNextGameIs(); },
+        [] { Form1->LoadAdPicture("ad1.gif"); },
+        [] { Form1->LoadAdSpace2("ad2.jpg"); },
+    };
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        const KindCase& k = kKinds[i];
+        SCOPED_TRACE(k.name);
+        HttpResponder& server = k.fromImageHost ? images : files;
+        const size_t before = server.Requests().size();
+        server.Route(String(k.urlFolder) + k.name, Ok(Body(k)));
+        TMediaPlayer::ClearPlayHistory();
+        App().ClearMessages();
+
+        Dispatch(ask[i]);
+
+        ASSERT_EQ(server.Requests().size(), before + 1);
+        EXPECT_EQ(server.Requests().back().Version, "HTTP/1.0");
+        EXPECT_EQ(dir.Read(String(k.folder) + k.name), Body(k));
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_FALSE(gifdownload->Visible());
+        EXPECT_EQ(gifdownload->Label2->Caption(), k.name);
+        EXPECT_EQ(gifdownload->ProgressBar1->Position(), 100);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        switch (k.kind) {
+        case fkPatternGrid:
+            EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "pat01.gif");
+            EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "pat01.gif");
+            break;
+        case fkPatternPicture:
+            EXPECT_EQ(Form1->PatternPicture, "anyline.gif");
+            EXPECT_TRUE(Form1->BingoGIF->Picture.Empty()) << "shown by the bingo, not by the fetch";
+            break;
+        case fkSound:
+            EXPECT_TRUE(WaitFor([&] { return Played().size() >= 1; }));
+            EXPECT_EQ(Played(), std::vector<String>{"sounds\\null.wav"});
+            break;
+        case fkPatternSound:
+            EXPECT_TRUE(WaitFor([&] { return Played().size() >= 2; }));
+            EXPECT_EQ(Played(), (std::vector<String>{"sounds\\nextgameis.wav", "sounds\\pat01.wav"}));
+            break;
+        case fkAdSpace1:
+            EXPECT_EQ(Form1->adspace1->Picture.FileName(), "ad1.gif");
+            EXPECT_EQ(Form1->adspace1->Picture.Width(), 190);
+            break;
+        case fkAdSpace2:
+            EXPECT_EQ(Form1->AdSpace2->Picture.FileName(), "ad2.jpg");
+            EXPECT_EQ(Form1->AdSpace2->Picture.Width(), 190);
+            break;
+        }
+    }
+    EXPECT_EQ(files.Requests().size(), 4u);
+    EXPECT_EQ(images.Requests().size(), 2u) << "the advertising spaces come from the image host";
+}
+
+// Every way of not getting the file, for every kind: nothing under the file's name, no temp
+// file, the window gone, and the kind's own failure (the stand-by grid, the message, or silence
+// for the second advertising space). Connection failures also end with the component's error.
+TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
+{
+    struct Mode {
+        const char* what;
+        std::function<void(const KindCase&)> prepare;
+        bool componentError;
+        bool requested;
+    };
+    const String closed = "127.0.0.1:" + IntToStr(ClosedPort());
+    const Mode modes[] = {
+        {"404", [](const KindCase&) {}, false, true},
+        {"refused connection", [&](const KindCase&) { Form1->FilesHost = Form1->ImageHost = closed; }, true, false},
+        {"unknown host", [](const KindCase&) { Form1->FilesHost = Form1->ImageHost = "no-such-host.invalid"; }, true, false},
+        {"cut short", [&](const KindCase& k) {
+             const String body = Body(k);
+             (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, Cut(body.substr(0, body.size() / 2), body.size()));
+         }, false, true},
+    };
+    for (const Mode& m : modes)
+        for (const KindCase& k : kKinds) {
+            SCOPED_TRACE(String(m.what) + " " + k.name);
+            Form1->FilesHost = files.HostPort();
+            Form1->ImageHost = images.HostPort();
+            App().ClearMessages();
+            Form1->anigrid1->Picture.Clear();
+            m.prepare(k);
+            const size_t before = Requests();
+
+            Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+
+            EXPECT_EQ(Requests(), before + (m.requested ? 1 : 0));
+            EXPECT_FALSE(InFolder(String(k.folder) + k.name));
+            EXPECT_TRUE(TempFiles().empty());
+            EXPECT_FALSE(gifdownload->Visible());
+            EXPECT_EQ(ErrorShown(), m.componentError);
+            EXPECT_EQ(BoxShown(kUnable + String(k.name)), k.kind != fkPatternGrid && k.kind != fkAdSpace2);
+            if (k.kind == fkPatternGrid) {
+                EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+            }
+        }
+}
+
+// A name from the login reply or a host line that is not a plain file name fetches nothing and
+// writes nothing: it fails as a fetch that failed.
+TEST_F(Fetch, NamesWithFoldersDrivesOrControlsAreRefused)
+{
+    const char* names[] = {"../logo.gif", "..\\logo.gif", "images/pat01.gif", "sub\\a.gif", "C:a.gif",
+        "x..gif", "a\x01.gif", "a\r\n.gif", "/etc/a.wav"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        App().ClearMessages();
+        files.Route(String("/images/") + name, Ok("GIF89a"));
+        for (int kind : {fkPatternPicture, fkSound, fkAdSpace2}) {
+            Dispatch([&] { gifdownload->Download(name, kind); });
+            EXPECT_FALSE(gifdownload->Visible());
+        }
+        EXPECT_EQ(Boxes(), (std::vector<String>{kUnable + String(name), kUnable + String(name)}));
+        Dispatch([&] { Form1->LoadPatternGrid(name); });
+        EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+    }
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_FALSE(fs::exists(fs::path(dir.Path()).parent_path() / "logo.tmp"));
+}
+
+TEST_F(Fetch, ACutTransferNeverReplacesTheFileThere)
+{
+    const String good = SourceData("host/images/pat01.gif");
+    dir.Write("pat01.gif", good);
+    files.Route("/images/pat01.gif", Cut("GIF89a-broken", 5000));
+    Dispatch([] { gifdownload->Download("pat01.gif", fkPatternGrid); });
+    EXPECT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(dir.Read("pat01.gif"), good);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+}
+
+// Only GIF, JPG and WAV names are fetched (the three letters after the first dot), system files
+// never, and sounds only while the sound is on; the window then stays up.
+TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        const char* soundOn;
+    };
+    const Case cases[] = {
+        {"ball.jpeg", fkPatternPicture, "TRUE"},
+        {"a.b.gif", fkPatternPicture, "TRUE"},
+        {"plupdate.exe", fkSystemFile, "TRUE"},
+        {"pat07.gif", fkSystemFile, "TRUE"},
+        {"pat07.wav", fkPatternSound, "FALSE"},
+        {"null.wav", fkSound, "true"},
+        {"pat07.gif", 9, "TRUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gifdownload->Hide();
+        Form1->SoundOn = c.soundOn;
+        Dispatch([&] { gifdownload->Download(c.name, c.kind); });
+        EXPECT_TRUE(gifdownload->Visible());
+        EXPECT_EQ(gifdownload->Label2->Caption(), "filename");
+    }
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(Boxes().empty());
+
+    Form1->SoundOn = "TRUE";
+    files.Route("/images/logo2.GIF", Ok(SourceData("logo.gif")));
+    Dispatch([] { gifdownload->Download("logo2.GIF", fkPatternPicture); });
+    EXPECT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(InFolder("logo2.GIF"));
+    EXPECT_FALSE(gifdownload->Visible());
+}
+
+TEST_F(Fetch, EnsureFileShowsTheWindowButFetchesNothing)
+{
+    Form1->EnsureFile("plupdate.exe");
+    EXPECT_TRUE(gifdownload->Visible());
+    EXPECT_EQ(Requests(), 0u);
+}
+
+// A second request made while a transfer waits is dropped; the first ends with its own rename
+// and its own kind's hand-back.
+TEST_F(Fetch, ARequestDuringATransferIsDropped)
+{
+    files.Route("/images/pat01.gif", Ok(SourceData("host/images/pat01.gif"), true, 150));
+    images.Route("/images/ad1.gif", Ok(SourceData("host/images/ad1.gif")));
+    bool asked = false;
+    QTimer::singleShot(20, [&] {
+        asked = true;
+        Dispatch([] { Form1->LoadAdPicture("ad1.gif"); });
+    });
+    Dispatch([] { Form1->LoadPatternGrid("pat01.gif"); });
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(images.Requests().size(), 0u);
+    EXPECT_FALSE(InFolder("ad1.gif"));
+    EXPECT_EQ(gifdownload->FetchKind, fkPatternGrid);
+    EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "pat01.gif");
+    EXPECT_FALSE(gifdownload->Visible());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A reply without a length leaves the bar where it was; with one it counts up to 100.
+TEST_F(Fetch, ProgressFollowsTheAnnouncedLength)
+{
+    gifdownload->ProgressBar1->SetPosition(37);
+    files.Route("/images/pat01.gif", Ok(SourceData("host/images/pat01.gif"), false));
+    Dispatch([] { gifdownload->Download("pat01.gif", fkPatternGrid); });
+    EXPECT_TRUE(InFolder("pat01.gif"));
+    EXPECT_EQ(gifdownload->ProgressBar1->Position(), 37);
+
+    files.Route("/images/pat02.gif", Ok(SourceData("host/images/pat02.gif")));
+    Dispatch([] { gifdownload->Download("pat02.gif", fkPatternGrid); });
+    EXPECT_EQ(gifdownload->ProgressBar1->Position(), 100);
+}
+
+// A picture that arrives but is no picture is reported by the default error box; it stays
+// under its name, as delivered.
+TEST_F(Fetch, AnArrivedFileThatIsNoPictureGoesToTheErrorBox)
+{
+    images.Route("/images/ad1.gif", Ok("<html>not a picture</html>"));
+    Dispatch([] { Form1->LoadAdPicture("ad1.gif"); });
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_TRUE(InFolder("ad1.gif"));
+    EXPECT_FALSE(gifdownload->Visible());
+}
+
+// ---- the loaders
+
+TEST_F(Fetch, PresentPicturesAreShownWithoutAFetch)
+{
+    Dispatch([] { Form1->LoadAdPicture("logo.gif"); });
+    EXPECT_EQ(Form1->adspace1->Picture.FileName(), "logo.gif");
+    Dispatch([] { Form1->LoadAdSpace2("bingo.gif"); });
+    EXPECT_EQ(Form1->AdSpace2->Picture.FileName(), "bingo.gif");
+    Dispatch([] { Form1->LoadWinnersPicture("winnerbox.gif"); });
+    EXPECT_EQ(winners->winbackdrop->Picture.FileName(), "winnerbox.gif");
+    Dispatch([] { Form1->LoadPatternGrid("grid.gif"); });
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "grid.gif");
+    EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "grid.gif");
+    Dispatch([] { Form1->LoadPatternPicture("bingo.gif"); });
+    EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "bingo.gif");
+    EXPECT_FALSE(Form1->BingoGIF->Visible()) << "shown at the bingo";
+    Dispatch([] { Form1->LoadPatternGrid("FAILED"); });
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+    EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "NAgrid.gif");
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Fetch, AtTheBingoThePatternPictureTakesTheBallMachinesPlace)
+{
+    Form1->Panel7->Show();
+    Form1->AdSpace2->Show();
+    Dispatch([] { Form1->ShowPatternPicture("bingo.gif"); });
+    EXPECT_FALSE(Form1->Panel7->Visible());
+    EXPECT_FALSE(Form1->AdSpace2->Visible());
+    EXPECT_EQ(Form1->AdSpace2->Picture.FileName(), "logo.gif");
+    EXPECT_TRUE(Form1->BingoGIF->Visible());
+    EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "bingo.gif");
+}
+
+// Fetched at the game start, shown at the bingo; one still missing at the bingo is asked for
+// again and the picture from before stays.
+TEST_F(Fetch, APatternPictureMissingAtTheStartIsShownAtTheBingo)
+{
+    files.Route("/images/corners.gif", Ok(SourceData("host/images/corners.gif")));
+    Dispatch([] { Form1->LoadPatternPicture("corners.gif"); });
+    EXPECT_EQ(Form1->PatternPicture, "corners.gif");
+    Dispatch([] { Form1->ShowPatternPicture(Form1->PatternPicture); });
+    EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "corners.gif");
+    EXPECT_EQ(files.Requests().size(), 1u);
+
+    Dispatch([] { Form1->LoadPatternPicture("square.gif"); });   // 404
+    EXPECT_EQ(Boxes(), std::vector<String>{kUnable + String("square.gif")});
+    Dispatch([] { Form1->ShowPatternPicture("square.gif"); });
+    EXPECT_EQ(files.Requests().size(), 3u);
+    EXPECT_TRUE(Form1->BingoGIF->Visible());
+    EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "corners.gif");
+}
+
+// The fetched backdrop is not put up by the fetch; the next load of the backdrop shows it.
+TEST_F(Fetch, AFetchedWinnersBackdropShowsAtTheNextLoad)
+{
+    files.Route("/images/winners.gif", Ok(SourceData("winnerbox.gif")));
+    Dispatch([] { Form1->LoadWinnersPicture("winners.gif"); });
+    EXPECT_TRUE(InFolder("winners.gif"));
+    EXPECT_TRUE(winners->winbackdrop->Picture.Empty());
+    Dispatch([] { Form1->LoadWinnersPicture("winners.gif"); });
+    EXPECT_EQ(winners->winbackdrop->Picture.FileName(), "winners.gif");
+    EXPECT_EQ(files.Requests().size(), 1u);
+}
+
+// A required picture that is missing is the default error box's; the grids keep what they had.
+TEST_F(Fetch, AMissingStandByGridIsAnErrorAndChangesNothing)
+{
+    Dispatch([] { Form1->LoadPatternGrid("grid.gif"); });
+    DeleteFile("NAgrid.gif");
+    Dispatch([] { Form1->LoadPatternGrid("FAILED"); });
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "grid.gif");
+    EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "grid.gif");
+    EXPECT_EQ(Requests(), 0u);
+}
