@@ -198,7 +198,8 @@ TEST_F(Fetch, EveryKindLandsInItsFolderAndIsHandedBack)
 
 // Every way of not getting the file, for every kind: nothing under the file's name, no temp
 // file, the window gone, and the kind's own failure (the stand-by grid, the message, or silence
-// for the second advertising space). Connection failures also end with the component's error.
+// for the second advertising space). Connection failures also end with the component's error;
+// a reply that is neither a success nor an error status brings no file either.
 TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
 {
     struct Mode {
@@ -215,6 +216,11 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
         {"cut short", [&](const KindCase& k) {
              const String body = Body(k);
              (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, Cut(body.substr(0, body.size() / 2), body.size()));
+         }, false, true},
+        {"304 without a file", [&](const KindCase& k) {
+             HttpReply r;
+             r.Status = 304;
+             (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, r);
          }, false, true},
     };
     for (const Mode& m : modes)
