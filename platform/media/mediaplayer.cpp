@@ -34,10 +34,11 @@ class AudioOut {
 public:
     static AudioOut* Get(String& why)
     {
-        static AudioOut out;
-        if (!out.device_ && !out.Start(why))
+        // Never destroyed: SDL's audio thread may still run while the program's statics go.
+        static AudioOut* out = new AudioOut;
+        if (!out->device_ && !out->Start(why))
             return nullptr;
-        return &out;
+        return out;
     }
     void Add(Voice* v)
     {
