@@ -170,6 +170,23 @@ TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseTheErrorAndLeaveThePlayerClo
     EXPECT_TRUE(TMediaPlayer::PlayHistory().empty());
 }
 
+TEST_F(MediaPlayerTest, AFileCutShortPlaysAsFarAsItGoesWhateverItsHeaderClaims)
+{
+    // The data chunk claims 2.6 GB; only 60 ms follow. Nothing of the claim is reserved.
+    String wav = MakeWav(60);
+    size_t data = wav.find("data");
+    for (int i = 0; i < 4; ++i)
+        wav[data + 4 + i] = "\x14\x00\x01\x9d"[i];
+    wav[4] = wav[5] = wav[6] = wav[7] = '\xff';
+    dir.Write("cut.wav", wav);
+    player.FileName = "cut.wav";
+    player.Open();
+    EXPECT_NEAR(player.Length(), 60, 2);
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(log.WaitFor(1));
+}
+
 TEST_F(MediaPlayerTest, OnlyWaveAudioIsPlayed)
 {
     WriteWav(dir.File("tune.mid"), 30);
