@@ -16,6 +16,7 @@ class TBasicClientSocket;
 class TLineSocket;
 class TTextClient;
 class TMediaPlayer;
+class TepWavePlayer;
 
 class TForm1 : public TForm, public MainWindowState {
 public:
@@ -31,6 +32,7 @@ public:
     TBasicClientSocket* BasicClientSocket4;   // waiting channel
     TTextClient* ChatClient = nullptr;
     TMediaPlayer* MediaPlayer1;
+    TepWavePlayer* epWavePlayer1;   // the round buttons' click sound
     TColorDialog* ColorDialog1;
 
     // ---- picture area at the top
@@ -237,6 +239,8 @@ public:
     void GetNewSounds1Click(TObject* Sender);
     void GetFunBingos1Click(TObject* Sender);
     void Get1Click(TObject* Sender);
+    // The round buttons' own click sound.
+    void PlayClickSound(TObject* Sender, const String& sound);
     // The player's mode as its name ("Playing", "Stopped", ...).
     String PlayerModeName() const;
     // Bound by the windows created after this one: the file fetcher's Download (name, FetchKind)

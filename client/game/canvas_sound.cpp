@@ -7,6 +7,7 @@
 #include "core/application.h"
 #include "core/checked.h"
 #include "media/mediaplayer.h"
+#include "media/waveplayer.h"
 
 namespace {
 const String kSoundFolder = "sounds\\";
@@ -201,4 +202,13 @@ void TForm1::Get1Click(TObject*)
     PlayWave("null.wav");
     if (OnShowAnnouncerSets)
         OnShowAnnouncerSets();
+}
+
+void TForm1::PlayClickSound(TObject*, const String& sound)
+{
+    // The pack's own player, beside the queue: a click never waits behind a call. It follows
+    // the sound switch and the muting of the sound-set dialogs; a missing file is silent.
+    if (!SoundIsOn(SoundOn) || SoundsMuted || !FileExists(sound))
+        return;
+    epWavePlayer1->PlayFile(sound);
 }

@@ -8,6 +8,7 @@
 #include "core/application.h"
 #include "core/files.h"
 #include "media/mediaplayer.h"
+#include "ui/eproundbtn.h"
 
 #include "tempdir.h"
 #include "wavfile.h"
@@ -344,6 +345,25 @@ TEST_F(Sound, TheNextGameIsAnnouncedWithItsPatternSound)
     ASSERT_TRUE(WaitPlayed(2));
     EXPECT_EQ(Played(), (Names{"sounds\\nextgameis.wav", "sounds\\pat07.wav"}));
     EXPECT_TRUE(downloads.empty());
+}
+
+TEST_F(Sound, TheCardCountButtonsClickThroughTheirOwnPlayerBesideTheQueue)
+{
+    f->PlayWave("B1");
+    f->s2image->Click();
+    EXPECT_TRUE(Queue().empty()) << "the click does not wait behind the call";
+    ASSERT_TRUE(WaitPlayed(2));
+    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\click.wav"}));
+    ASSERT_TRUE(WaitIdle());
+
+    TMediaPlayer::ClearPlayHistory();
+    f->SoundsMuted = true;
+    f->s3image->Click();
+    f->SoundsMuted = false;
+    f->SoundOn = "FALSE";
+    f->s4image->Click();
+    QTest::qWait(20);
+    EXPECT_TRUE(Played().empty());
 }
 
 TEST(SoundStartUp, TheWelcomeSoundPlaysOnlyWhenTheSettingsHaveTheSoundOn)
