@@ -20,11 +20,13 @@ WaitPort=19990
 GamePort=16000
 INI
 
-"$ROOT/build/tools/testhost/testhost" --http-port 8080 --request-port 10000 --wait-port 19990 \
+"$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
   --game-port 16000 --files "$ROOT/data/host" &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
+# The client reads its language file from the folder it is started in.
+cd "$BIN"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the client on a virtual screen (Xvfb)."
   xvfb-run -a "$BIN/plwin32"

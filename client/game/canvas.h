@@ -7,6 +7,7 @@
 #include "ui/stdctrls.h"
 
 #include "core/clock.h"
+#include "net/retrydelay.h"
 
 class TDrawGrid;
 class TColorDialog;
@@ -202,6 +203,13 @@ public:
     void GameLineReceived(const String& line);
     void RouteRequestReply(const String& line);
     void HandleHostMessage(int kind, const String& line);
+    // A failed connection attempt is made again after a pause, one pending retry per channel.
+    TRetryDelay RetryDelay1, RetryDelay3, RetryDelay4;
+    // The game id that the winners request sends (the winners window's GameId).
+    String WinnersGameId;
+    // The update branch of Connect, and the reveal of the next call on a watchdog tick.
+    void LaunchUpdate();
+    void RevealNextCall();
 
     // ---- game cycle
     void Timer1Timer(TObject* Sender);

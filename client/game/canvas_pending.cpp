@@ -26,8 +26,7 @@ void TForm1::LeftCardClick(TObject*) {}
 void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
-void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket*) {}
-void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket*) {}
-void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket*) {}
 void TForm1::Quit1Click(TObject*) { Close(); }
-void TForm1::Connect() {}
+void TForm1::HandleHostMessage(int, const String&) {}
+void TForm1::LaunchUpdate() {}
+void TForm1::RevealNextCall() {}

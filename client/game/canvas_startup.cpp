@@ -10,6 +10,7 @@
 #include "ui/cursors.h"
 #include "ui/epimage.h"
 #include "ui/eproundbtn.h"
+#include "net/basicclientsocket.h"
 #include "ui/grids.h"
 
 TForm1* Form1 = nullptr;
@@ -24,6 +25,9 @@ void TForm1::FormCreate(TObject*)
     if (!ProgramFolder().empty())
         SetCurrentDir(ProgramFolder());
     Site() = LoadSiteSettings(String());
+    BasicClientSocket1->Port = IntToStr(Site().RequestPort);
+    BasicClientSocket3->Port = IntToStr(Site().GamePort);
+    BasicClientSocket4->Port = IntToStr(Site().WaitPort);
     // 5-8
     SoundsMuted = false;
     PatternPicture = "bingo.gif";

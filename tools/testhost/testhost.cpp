@@ -90,7 +90,18 @@ TestHost::TestHost(TestHostOptions options, QObject* parent)
     });
 }
 
-TestHost::~TestHost() { Stop(); }
+TestHost::~TestHost()
+{
+    Stop();
+    // Connections die with their listeners; none may call back into a host being destroyed.
+    for (QTcpServer* server : {&web_, &request_, &wait_, &game_})
+        for (QTcpSocket* s : server->findChildren<QTcpSocket*>()) {
+            QObject::disconnect(s, nullptr, nullptr, nullptr);
+            s->abort();
+            delete s;
+        }
+    gameClients_.clear();
+}
 
 bool TestHost::Start()
 {

@@ -1,0 +1,228 @@
+// The main window's three channels to the game host: opening and reopening them, the end of
+// every connection attempt, the silence watchdog, and where each received line goes.
+#include "canvas.h"
+
+#include "cards/bcard.h"
+#include "cards/cardpanel.h"
+#include "core/application.h"
+#include "core/exceptions.h"
+#include "hostcheck.h"
+#include "hostprotocol.h"
+#include "net/basicclientsocket.h"
+
+namespace {
+constexpr int kRetryAlertLimit = 90;
+constexpr int kSilenceLimit = 35;
+constexpr int kReopenMark = 999;
+}
+
+void TForm1::Connect()
+{
+    if (CardsPurchased) {
+        Beep();
+        ShowMessage("You cannot re-connect, you already have cards purchased for this game");
+        return;
+    }
+    if (GameRunning)
+        return;
+    PendingRequest = rqLogin;
+    if (WebLoginDone) {
+        label4->Show();
+        Label7->Show();
+        Jackpot->Show();
+        f_credits->Show();
+    }
+    if (Instruction == "UPGRADE") {
+        LaunchUpdate();
+        return;
+    }
+    ConnectRetries = 0;
+    OpenSocket(1, "1000");
+}
+
+void TForm1::OpenSocket(int k, const String& port)
+{
+    TBasicClientSocket* channel = nullptr;
+    TRetryDelay* retry = nullptr;
+    const char* failure = nullptr;
+    switch (k) {
+    case 1:
+        channel = BasicClientSocket1;
+        retry = &RetryDelay1;
+        failure = "Unable to Communicate with the Bingo Host: Your computer must be connected to the Internet.";
+        break;
+    case 3:
+        channel = BasicClientSocket3;
+        retry = &RetryDelay3;
+        failure = "Unable to Connext to 6000.";
+        break;
+    case 4:
+        channel = BasicClientSocket4;
+        retry = &RetryDelay4;
+        failure = "Unable to Connext to 9990.";
+        break;
+    default:
+        return;
+    }
+    // An opener takes over from a retry that is still waiting.
+    retry->Cancel();
+    if (channel->Socket()->Connected())
+        channel->Close();
+    channel->Address = Copy(GameHost, 1, 255);
+    try {
+        // A host value from the web login with control characters fails like any attempt that
+        // cannot start, before it reaches the socket layer.
+        CheckHostValue(channel->Address);
+        channel->Open();   // abandons an attempt still in progress
+    } catch (const ESockError&) {
+        ShowMessage(failure);
+    }
+}
+
+void TForm1::RestartSocket(int k)
+{
+    TBasicClientSocket* channel = k == 3 ? BasicClientSocket3 : k == 4 ? BasicClientSocket4 : nullptr;
+    if (!channel)
+        return;
+    (k == 3 ? RetryDelay3 : RetryDelay4).Cancel();
+    channel->Close();
+    int& arm = k == 3 ? GameChannelArm : WaitChannelArm;
+    if (arm != kReopenMark)
+        return;
+    SilenceSeconds = 0;
+    channel->Address = Copy(GameHost, 1, 255);
+    try {
+        CheckHostValue(channel->Address);
+        channel->Open();
+    } catch (const ESockError&) {
+        ShowMessage(k == 3 ? "Unable to re-Connext to 6000." : "Unable to re-Connext to 9990.");
+    }
+    arm = 0;
+}
+
+void TForm1::TickWatchdog()
+{
+    RevealCountdown = RevealPeriod;
+    if (RevealRunning) {
+        SilenceSeconds = 0;
+        RevealNextCall();
+        return;
+    }
+    int& arm = OnWaitingChannel ? WaitChannelArm : GameChannelArm;
+    if (arm == 0) {
+        arm = SecondsToStart;
+        SilenceSeconds = 0;
+    } else if (SilenceSeconds > kSilenceLimit) {
+        arm = kReopenMark;
+        RestartSocket(OnWaitingChannel ? 4 : 3);
+    }
+}
+
+void TForm1::ShowBadComms()
+{
+    ConnectRetries = 0;
+    // The communication alert (Form3) is shown from here once that window is part of the client.
+}
+
+void TForm1::DebugLog(const String& text)
+{
+    if (Memo1->Visible())
+        Memo1->Lines.Insert(0, TimeToStr(Clock::Current().TimeOfDayMs()) + ": " + text);
+}
+
+void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
+{
+    if (Socket->LastError() == 0) {
+        ConnectRetries = 0;
+        ProgressBar1->SetPosition(0);
+        Socket->SetReadBufferSize(2048);
+        Socket->SetWriteBufferSize(1024);
+        Socket->OnLine = [this](const String& line) { RequestLineReceived(line); };
+        // The line is built now, for the request pending at this moment.
+        RequestContext context;
+        if (PendingRequest == rqBuy) {
+            CardPanel1* slot = CardPanels[CurrentCard];
+            if (slot && slot->bingoCards[1]) {
+                context.CardSerial = slot->bingoCards[1]->cardSerial;
+                context.CardCount = slot->bingoCards[1]->cardCount;
+            }
+        }
+        context.WinnersGameId = WinnersGameId;
+        if (const auto line = RequestLine(*this, context)) {
+            Socket->SendLine(*line);
+            Socket->Flush();
+        }
+        return;
+    }
+    DebugLog("SocketError: " + IntToStr(Socket->LastError()));
+    ConnectRetries += 1;
+    ProgressBar1->SetPosition(ConnectRetries);
+    if (ConnectRetries > kRetryAlertLimit)
+        ShowBadComms();
+    RetryDelay1.Schedule([this] { OpenSocket(1, "1000"); });
+}
+
+void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
+{
+    if (Socket->LastError() == 0) {
+        ConnectRetries = 0;
+        ProgressBar1->SetPosition(0);
+        Socket->SetReadBufferSize(2048);
+        Socket->SetWriteBufferSize(512);
+        Socket->OnLine = [this](const String& line) { GameLineReceived(line); };
+        return;
+    }
+    ConnectRetries += 1;
+    ProgressBar1->SetPosition(ConnectRetries);
+    if (ConnectRetries > kRetryAlertLimit)
+        ShowBadComms();
+    RetryDelay3.Schedule([this] { OpenSocket(3, "6000"); });
+}
+
+void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
+{
+    if (Socket->LastError() == 0) {
+        ConnectRetries = 0;
+        ProgressBar1->SetPosition(0);
+        Socket->SetReadBufferSize(2048);
+        Socket->SetWriteBufferSize(512);
+        Socket->OnLine = [this](const String& line) { WaitLineReceived(line); };
+        return;
+    }
+    ConnectRetries += 1;
+    if (ConnectRetries > kRetryAlertLimit)
+        ShowBadComms();
+    ProgressBar1->SetPosition(ConnectRetries);
+    RetryDelay4.Schedule([this] { OpenSocket(4, "9990"); });
+}
+
+void TForm1::RequestLineReceived(const String& line)
+{
+    BasicClientSocket1->Close();
+    RouteRequestReply(line);
+}
+
+void TForm1::RouteRequestReply(const String& line)
+{
+    const ReplyRoute route = ::RouteRequestReply(PendingRequest, line);
+    if (route.Kind == hmNone)
+        return;
+    if (route.ClearBusyFirst)
+        RequestBusy = false;
+    HandleHostMessage(route.Kind, line);
+}
+
+void TForm1::WaitLineReceived(const String& line)
+{
+    SilenceSeconds = 0;
+    if (WaitLineKind(line) != hmNone)
+        HandleHostMessage(hmWaitOrStatus, line);
+}
+
+void TForm1::GameLineReceived(const String& line)
+{
+    SilenceSeconds = 0;
+    const int kind = GameLineKind(line);
+    if (kind != hmNone)
+        HandleHostMessage(kind, line);
+}

@@ -1,0 +1,247 @@
+// The main window's host channels against real line servers on 127.0.0.1, on the manual clock.
+#include "cards/bcard.h"
+#include "cards/cardpanel.h"
+#include "core/application.h"
+#include "core/clock.h"
+#include "core/files.h"
+#include "game/canvas.h"
+#include "game/hostprotocol.h"
+#include "lineserver.h"
+#include "net/basicclientsocket.h"
+#include "os/dataprotect.h"
+#include "tempdir.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kNoHost =
+    "Unable to Communicate with the Bingo Host: Your computer must be connected to the Internet.";
+
+class HostChannels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::Install(&clock);
+        SetProgramFolder(dir.Path());
+        SetCurrentDir(dir.Path());
+        dataprotect::SetKeyFile(dir.File("user.key"));
+        Form1 = new TForm1;
+        Form1->Created();
+        f = Form1;
+        f->GameHost = "127.0.0.1";
+        f->UserName = "ABCDEF123";
+        f->Password = "pw";
+        f->BasicClientSocket1->Port = request.PortText();
+        f->BasicClientSocket3->Port = game.PortText();
+        f->BasicClientSocket4->Port = wait.PortText();
+        App().ClearMessages();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+        Clock::Install(nullptr);
+        SetProgramFolder(String());
+        dataprotect::SetKeyFile(String());
+    }
+    int Boxes(const std::string& text) const
+    {
+        int n = 0;
+        for (const MessageRecord& m : App().Messages())
+            n += m.Text == text;
+        return n;
+    }
+    // Lets a refused attempt come back.
+    void WaitForRetries(int n) { ASSERT_TRUE(WaitFor([&] { return f->ConnectRetries == n; })) << n; }
+
+    ManualClock clock;
+    ScopedTempDir dir;
+    LineServer request, game, wait;
+    TForm1* f = nullptr;
+};
+}
+
+TEST_F(HostChannels, ConnectSendsTheLoginLineAndTheReplyClosesTheChannel)
+{
+    f->Connect();
+    ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 1 && request.Lines(0).size() == 1; }));
+    EXPECT_EQ(request.Received(0), "PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#\r\n");
+    EXPECT_EQ(f->Credentials, "ABCDEF123#!PWpw#!ADPLWIN466");
+    request.SendLine("PPL!LOGINOK$5 30%5");
+    ASSERT_TRUE(WaitFor([&] { return !f->BasicClientSocket1->Socket()->Connected(); }));
+}
+
+TEST_F(HostChannels, ConnectRefusesWhileCardsAreBoughtAndStaysQuietDuringAGame)
+{
+    f->CardsPurchased = true;
+    f->Connect();
+    EXPECT_EQ(Boxes("You cannot re-connect, you already have cards purchased for this game"), 1);
+    f->CardsPurchased = false;
+    f->GameRunning = true;
+    f->Connect();
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(request.Accepted(), 0);
+    EXPECT_EQ(App().Messages().size(), 1u);
+}
+
+TEST_F(HostChannels, BuyLineCarriesTheCurrentSlotAndTheLastCredentials)
+{
+    f->Credentials = "ABCDEF123#!PWold#!ADPLWIN466";
+    f->Alias = "Player123";
+    f->CurrentCard = 2;
+    BingoCard* card = f->CardPanels[2]->bingoCards[1];
+    card->cardSerial = "7001";
+    card->cardCount = 2;
+    f->PendingRequest = rqBuy;
+    f->OpenSocket(1, "1000");
+    ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 1 && request.Lines(0).size() == 1; }));
+    EXPECT_EQ(request.Lines(0)[0], "PPL!B7ABCDEF123#!PWold#!ADPLWIN466#!AT7001#!SKPlayer123#!NC2#!LAen#");
+}
+
+TEST_F(HostChannels, WinnersReplyClearsTheBusyFlagAndAStrangeReplyIsDropped)
+{
+    f->PendingRequest = rqWinners;
+    f->WinnersGameId = "000000";
+    f->RequestBusy = true;
+    f->OpenSocket(1, "1000");
+    ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 1 && request.Lines(0).size() == 1; }));
+    EXPECT_EQ(request.Lines(0)[0], "PPL!GS000000##");
+    request.SendLine("PPL!CARDRG1");
+    ASSERT_TRUE(WaitFor([&] { return !f->BasicClientSocket1->Socket()->Connected(); }));
+    EXPECT_TRUE(f->RequestBusy);
+
+    f->OpenSocket(1, "1000");
+    ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 2 && request.Lines(1).size() == 1; }));
+    request.SendLine("PPL!LOGINOK$1 5.00%1");
+    ASSERT_TRUE(WaitFor([&] { return !f->RequestBusy; }));
+}
+
+TEST_F(HostChannels, RefusedHostIsRetriedAfterAPauseAndAlertsAfter90Failures)
+{
+    f->BasicClientSocket1->Port = std::to_string(RefusingPort());
+    f->Connect();
+    WaitForRetries(1);
+    EXPECT_EQ(f->ProgressBar1->Position(), 1);
+    // No tight loop: nothing more happens until the pause is over.
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(f->ConnectRetries, 1);
+    clock.Advance(999);
+    WaitFor([] { return false; }, 20);
+    EXPECT_EQ(f->ConnectRetries, 1);
+    clock.Advance(1);
+    WaitForRetries(2);
+    for (int n = 3; n <= 90; ++n) {
+        clock.Advance(1000);
+        WaitForRetries(n);
+    }
+    EXPECT_EQ(f->ProgressBar1->Position(), 90);
+    clock.Advance(1000);
+    WaitForRetries(0);   // the 91st failure raises the alert, which resets the count
+    EXPECT_EQ(f->ProgressBar1->Position(), 91);
+    clock.Advance(1000);
+    WaitForRetries(1);   // and the attempts go on
+    EXPECT_EQ(App().Messages().size(), 0u);
+}
+
+TEST_F(HostChannels, WaitingChannelShowsZeroAfterTheAlert)
+{
+    f->BasicClientSocket4->Port = std::to_string(RefusingPort());
+    f->ConnectRetries = 90;
+    f->OpenSocket(4, "9990");
+    WaitForRetries(0);
+    EXPECT_EQ(f->ProgressBar1->Position(), 0);
+}
+
+TEST_F(HostChannels, AttemptsThatCannotStartShowTheirMessageAndAreNotRetried)
+{
+    struct Case {
+        int channel;
+        const char* host;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "no-such-host.invalid", kNoHost},
+        {1, "127.0.0.1\r\nPPL!S1", kNoHost},
+        {1, "", kNoHost},
+        {3, "127.0.0.1\x01", "Unable to Connext to 6000."},
+        {4, "no-such-host.invalid", "Unable to Connext to 9990."},
+    };
+    for (const Case& c : cases) {
+        App().ClearMessages();
+        f->GameHost = c.host;
+        f->OpenSocket(c.channel, "x");
+        EXPECT_EQ(Boxes(c.message), 1) << c.host;
+    }
+    clock.Advance(5000);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(f->ConnectRetries, 0);
+    EXPECT_EQ(request.Accepted() + game.Accepted() + wait.Accepted(), 0);
+    EXPECT_EQ(App().Messages().size(), 1u);
+}
+
+TEST_F(HostChannels, AnOpenerTakesOverFromAWaitingRetry)
+{
+    const String live = request.PortText();
+    f->BasicClientSocket1->Port = std::to_string(RefusingPort());
+    f->OpenSocket(1, "1000");
+    WaitForRetries(1);
+    f->BasicClientSocket1->Port = live;
+    f->OpenSocket(1, "1000");
+    ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket1->Socket()->Connected(); }));
+    clock.Advance(2000);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(request.Accepted(), 1);
+    EXPECT_TRUE(f->BasicClientSocket1->Socket()->Connected());
+}
+
+TEST_F(HostChannels, WatchdogReopensASilentWaitingChannelWithoutAMessage)
+{
+    f->OnWaitingChannel = true;
+    f->SecondsToStart = 50;
+    f->OpenSocket(4, "9990");
+    ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1 && f->BasicClientSocket4->Socket()->Connected(); }));
+
+    f->TickWatchdog();   // arms
+    EXPECT_EQ(f->WaitChannelArm, 50);
+    f->SilenceSeconds = 30;
+    wait.SendLine("not even PPL");   // any line counts as life
+    ASSERT_TRUE(WaitFor([&] { return f->SilenceSeconds == 0; }));
+    f->SilenceSeconds = 35;
+    f->TickWatchdog();
+    EXPECT_EQ(wait.Accepted(), 1);
+
+    f->SilenceSeconds = 36;
+    f->TickWatchdog();
+    EXPECT_EQ(f->WaitChannelArm, 0);
+    EXPECT_EQ(f->SilenceSeconds, 0);
+    ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 2 && f->BasicClientSocket4->Socket()->Connected(); }));
+    EXPECT_TRUE(App().Messages().empty());
+    EXPECT_EQ(f->RevealCountdown, f->RevealPeriod);
+}
+
+TEST_F(HostChannels, RestartWithoutTheReopenMarkOnlyCloses)
+{
+    f->OnWaitingChannel = false;
+    f->OpenSocket(3, "6000");
+    ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket3->Socket()->Connected(); }));
+    game.SendLine("PPLGS$0A%0$430%4");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
+    f->GameChannelArm = 12;
+    f->RestartSocket(3);
+    EXPECT_FALSE(f->BasicClientSocket3->Socket()->Connected());
+    EXPECT_EQ(f->GameChannelArm, 12);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(game.Accepted(), 1);
+}
+
+TEST_F(HostChannels, ReadBufferOverflowOnTheGameChannelIsReportedAndTheChannelStays)
+{
+    f->OpenSocket(3, "6000");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1 && f->BasicClientSocket3->Socket()->Connected(); }));
+    f->SilenceSeconds = 20;
+    game.Send(std::string(3000, 'x') + "\r\nPPLACKWAT\r\n");
+    ASSERT_TRUE(WaitFor([&] { return f->SilenceSeconds == 0; }));
+    EXPECT_NE(App().LastError().find("read buffer"), std::string::npos);
+    EXPECT_TRUE(f->BasicClientSocket3->Socket()->Connected());
+}
