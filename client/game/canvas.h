@@ -251,12 +251,6 @@ public:
     void PlayClickSound(TObject* Sender, const String& sound);
     // The player's mode as its name ("Playing", "Stopped", ...).
     String PlayerModeName() const;
-    // Bound by the windows created after this one: the file fetcher's Download (name, FetchKind)
-    // and the showing of the caller, shout and announcer set dialogs. Unbound, nothing happens.
-    std::function<void(const String& name, int kind)> OnDownload;
-    std::function<void()> OnShowCallerSets;
-    std::function<void()> OnShowBingoSets;
-    std::function<void()> OnShowAnnouncerSets;
 
     // ---- skins, pages, menus
     void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);

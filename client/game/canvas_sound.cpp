@@ -2,12 +2,14 @@
 // the one media player; sounds asked for while one plays wait in soundque and follow in order.
 #include "canvas.h"
 
-#include "fetchkind.h"
-
 #include "core/application.h"
 #include "core/checked.h"
 #include "media/mediaplayer.h"
 #include "media/waveplayer.h"
+#include "dialogs/getannouncer.h"
+#include "dialogs/getbingos.h"
+#include "dialogs/getcaller.h"
+#include "dialogs/gifdown.h"
 
 namespace {
 const String kSoundFolder = "sounds\\";
@@ -109,8 +111,9 @@ void TForm1::PlayOrBeep(const String& name)
 
 void TForm1::CheckSound(const String& name)
 {
-    if (!FileExists(kSoundFolder + name) && OnDownload)
-        OnDownload(name, fkSound);
+    // When it has arrived the fetcher plays it once through PlayFile.
+    if (!FileExists(kSoundFolder + name) && gifdownload)
+        gifdownload->Download(name, fkSound);
 }
 
 void TForm1::PlayNextGameIs()
@@ -120,8 +123,9 @@ void TForm1::PlayNextGameIs()
     if (FileExists(kSoundFolder + PatternSound)) {
         PlayFile("nextgameis.wav");
         PlayFile(PatternSound);
-    } else if (OnDownload) {
-        OnDownload(PatternSound, fkPatternSound);
+    } else if (gifdownload) {
+        // Its arrival calls this again, which then finds the sound.
+        gifdownload->Download(PatternSound, fkPatternSound);
     }
 }
 
@@ -184,24 +188,24 @@ void TForm1::GetNewSounds1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowCallerSets)
-        OnShowCallerSets();
+    if (getcset)
+        getcset->Show();
 }
 
 void TForm1::GetFunBingos1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowBingoSets)
-        OnShowBingoSets();
+    if (getbings)
+        getbings->Show();
 }
 
 void TForm1::Get1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowAnnouncerSets)
-        OnShowAnnouncerSets();
+    if (getaset)
+        getaset->Show();
 }
 
 void TForm1::PlayClickSound(TObject*, const String& sound)
