@@ -8,6 +8,7 @@
 #include "cardslots.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -183,9 +184,14 @@ protected:
     TDrawGrid board{deck.Host.get()};
 };
 
-int Lit(const QImage& img, const TRect& r)
+// Pixels that text of a colour whose brightest channel is full covers at least half, on black:
+// the measure of a stroke's width whatever its colour.
+int Covered(const QImage& img, const TRect& r, int full)
 {
-    return Count(img, r, [](TColor c) { return (c & 0xFF) > 60 || (c >> 8 & 0xFF) > 60 || (c >> 16 & 0xFF) > 60; });
+    return Count(img, r, [full](TColor c) {
+        int top = std::max({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)});
+        return 2 * top >= full;
+    });
 }
 
 TEST_F(BoardDrawing, BlackBoardRedLettersGrayNumbers)
@@ -213,7 +219,7 @@ TEST_F(BoardDrawing, CalledNumbersAreBoldYellowOnTheSpotAndAfterARepaint)
     EXPECT_GT(CountNear(after, NumberArea(12), clYellow, 40), 0);
     EXPECT_EQ(CountNear(after, NumberArea(12), clGray, 16), 0);
     EXPECT_EQ(CountNear(after, NumberArea(13), clYellow, 40), 0);
-    EXPECT_GT(Lit(after, NumberArea(12)), Lit(before, NumberArea(12)));   // bold
+    EXPECT_GT(Covered(after, NumberArea(12), 255), Covered(before, NumberArea(12), 128) * 5 / 4);   // bold
 
     ClearBoard(deck.State, board);
     QImage cleared = RenderControl(board);
