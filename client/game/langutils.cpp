@@ -71,6 +71,14 @@ String GetText(int id)
     return "-";
 }
 
+bool HasText(int id)
+{
+    for (const TextSlot& s : Table())
+        if (s.Id == id)
+            return true;
+    return false;
+}
+
 void ClearTexts() { Table().Fill(TextSlot{}); }
 
 const TextSlot& TextSlotAt(int k) { return Table()[k]; }

@@ -19,6 +19,8 @@ struct TextSlot {
 int LoadTexts(const String& language);
 // The text of the first slot holding id, or "-".
 String GetText(int id);
+// True when some slot holds id.
+bool HasText(int id);
 // Parses one file's contents into the table (LoadTexts without the file).
 int LoadTextsFrom(const String& contents);
 // Empties the table (for tests and a fresh start).

@@ -89,6 +89,7 @@ struct MainWindowState {
     int EndIndex = 0;
     int BingoIndex = 75;
     String RecentCalls;                 // the last five calls shown
+    bool RevealRunning = false;
     CheckedArray<char, 0, 80> CallSequence;
     String Balance;
     String UserName;

@@ -1,14 +1,42 @@
 #include "startup.h"
 
+#include "canvas.h"
 #include "core/application.h"
 #include "core/files.h"
+#include "dialogs/dialogs.h"
+#include "loginform.h"
 
 #include <QApplication>
+
+void CreateClientWindows()
+{
+    // The main window first: its creation handler runs before any other window exists.
+    Form1 = new TForm1;
+    Form1->Created();
+    logindialog = new Tlogindialog;
+    logindialog->Created();
+    CreateDialogWindows();
+    // Only these two are marked visible in their forms; the login dialog stays on top.
+    Form1->Show();
+    logindialog->Show();
+}
+
+void DestroyClientWindows()
+{
+    DestroyDialogWindows();
+    delete logindialog;
+    logindialog = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
 
 int ClientStartup(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     Application->Title = "KAVO Bingo";
-    return Application->Run();
+    CreateClientWindows();
+    int rc = Application->Run();
+    DestroyClientWindows();
+    return rc;
 }

@@ -1,3 +1,8 @@
 #pragma once
 // The program block: creates the twelve windows in their order and runs the message loop.
 int ClientStartup(int argc, char** argv);
+
+// The windows of one run, created in order and shown as their forms say (tests use these with
+// their own application object).
+void CreateClientWindows();
+void DestroyClientWindows();

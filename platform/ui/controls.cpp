@@ -285,7 +285,7 @@ void TWinControl::Realign()
     if (aligning_)
         return;
     aligning_ = true;
-    int l = 0, t = 0, r = ClientWidth(), b = ClientHeight();
+    int l = BorderWidth, t = BorderWidth, r = ClientWidth() - BorderWidth, b = ClientHeight() - BorderWidth;
     for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : controls_) {
             if (c->align_ != pass || !c->visible_)

@@ -144,6 +144,8 @@ public:
     int ControlCount() const { return static_cast<int>(controls_.size()); }
 
     void Realign();
+    // Space kept free inside the edge when aligned children are laid out.
+    int BorderWidth = 0;
     void SetFocus();
     bool Focused() const;
 

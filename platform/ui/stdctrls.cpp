@@ -306,6 +306,25 @@ void TListBox::SetSorted(bool v)
     Refresh();
 }
 
+void TListBox::SetItemHeight(int h)
+{
+    itemHeight_ = std::max(0, h);
+    list_->setUniformItemSizes(itemHeight_ > 0);
+    Refresh();
+}
+
+void TListBox::SetBorder(bool v)
+{
+    border_ = v;
+    list_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TListBox::SetTabStop(bool v)
+{
+    tabStop_ = v;
+    list_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TListBox::Refresh()
 {
     if (sorted_) {
@@ -320,8 +339,12 @@ void TListBox::Refresh()
     }
     int row = list_->currentRow();
     list_->clear();
-    for (const auto& s : Items.Items())
-        list_->addItem(ToQ(s));
+    for (const auto& s : Items.Items()) {
+        auto* item = new QListWidgetItem(ToQ(s));
+        if (itemHeight_ > 0)
+            item->setSizeHint(QSize(0, itemHeight_));
+        list_->addItem(item);
+    }
     if (row >= 0 && row < list_->count())
         list_->setCurrentRow(row);
 }

@@ -131,6 +131,14 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int i);
     void SetSorted(bool v);
+    // Fixed height of every item, in pixels (0 = the font's).
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h);
+    // The sunken frame round the list (the class library's BorderStyle bsSingle / bsNone).
+    bool Border() const { return border_; }
+    void SetBorder(bool v);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v);
     QListWidget* List() const { return list_; }
     // Selects row i as a click would, firing OnClick.
     void ClickItem(int i);
@@ -139,6 +147,9 @@ private:
     void Refresh();
     QListWidget* list_;
     bool sorted_ = false;
+    int itemHeight_ = 0;
+    bool border_ = true;
+    bool tabStop_ = true;
 };
 
 class TImage : public TControl {

@@ -1,7 +1,62 @@
+// testhost: a local game service for trying the client and for tests. Listens on 127.0.0.1.
+#include "testhost.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName("testhost");
+    TestHostOptions o;
+    QCommandLineParser p;
+    p.setApplicationDescription("Local game service: web login, request, waiting and game channels.");
+    p.addHelpOption();
+    struct Opt {
+        const char* name;
+        const char* help;
+        std::function<void(const QString&)> set;
+    };
+    auto toInt = [](const QString& v) { return v.toInt(); };
+    const std::vector<Opt> opts = {
+        {"web-port", "HTTP port of the login page and files (0: any free)", [&](const QString& v) { o.WebPort = toInt(v); }},
+        {"request-port", "port of the request channel", [&](const QString& v) { o.RequestPort = toInt(v); }},
+        {"wait-port", "port of the waiting channel", [&](const QString& v) { o.WaitPort = toInt(v); }},
+        {"game-port", "port of the game channel", [&](const QString& v) { o.GamePort = toInt(v); }},
+        {"host-name", "game host named in the login reply", [&](const QString& v) { o.HostName = v.toStdString(); }},
+        {"tick-ms", "period of the sales status lines", [&](const QString& v) { o.TickMs = toInt(v); }},
+        {"sales-seconds", "countdown of card sales per game", [&](const QString& v) { o.SalesSeconds = toInt(v); }},
+        {"game-seconds", "ticks from the game start to game over", [&](const QString& v) { o.GameSeconds = toInt(v); }},
+        {"wait-ms", "period of PPLACKWAT lines", [&](const QString& v) { o.WaitMs = toInt(v); }},
+        {"wait-lines", "PPLACKWAT lines before PPLACKBUY", [&](const QString& v) { o.WaitLines = toInt(v); }},
+        {"calls", "calls in a game (at most 75)", [&](const QString& v) { o.Calls = toInt(v); }},
+        {"bingo-index", "call at which the bingo falls", [&](const QString& v) { o.BingoIndex = toInt(v); }},
+        {"end-index", "call at which the game ends", [&](const QString& v) { o.EndIndex = toInt(v); }},
+        {"pattern", "nine-character pattern code", [&](const QString& v) { o.Pattern = v.toStdString(); }},
+        {"jackpot-table", "jackpot table of the login reply", [&](const QString& v) { o.JackpotTable = v.toStdString(); }},
+        {"jackpot", "jackpot amount", [&](const QString& v) { o.Jackpot = v.toStdString(); }},
+        {"first-game", "number of the first game", [&](const QString& v) { o.FirstGame = toInt(v); }},
+        {"seed", "seed of the card faces and calls", [&](const QString& v) { o.Seed = v.toUInt(); }},
+        {"password", "the one password accepted (default: any)", [&](const QString& v) { o.Password = v.toStdString(); }},
+        {"refuse", "refuse every login and buy with this text", [&](const QString& v) { o.Refusal = v.toStdString(); }},
+        {"alias", "alias of the player", [&](const QString& v) { o.Alias = v.toStdString(); }},
+        {"balance", "balance of the player", [&](const QString& v) { o.Balance = v.toStdString(); }},
+        {"chat-port", "port named as chat room 1", [&](const QString& v) { o.ChatPort = toInt(v); }},
+        {"files", "folder served over HTTP (images, sounds, news)", [&](const QString& v) { o.FilesFolder = v.toStdString(); }},
+    };
+    for (const Opt& opt : opts)
+        p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));
+    QCommandLineOption silent("silent-requests", "read requests and never reply");
+    p.addOption(silent);
+    p.process(app);
+    for (const Opt& opt : opts)
+        if (p.isSet(QString::fromLatin1(opt.name)))
+            opt.set(p.value(QString::fromLatin1(opt.name)));
+    o.SilentRequests = p.isSet(silent);
+
+    TestHost host(o);
+    if (!host.Start())
+        return 1;
+    return app.exec();
 }

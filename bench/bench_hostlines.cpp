@@ -1,0 +1,72 @@
+// Host lines per second that the line socket and the game-channel routing take in on loopback:
+// a local server writes sales-status lines as fast as it can, the client splits, routes and
+// reads the fields of each one.
+#include "core/application.h"
+#include "game/hostprotocol.h"
+#include "net/basicclientsocket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 500000;
+    const std::string line =
+        "PPLGS$0A%0$8000123%8$7A01000001%7$2250.00%2$312%3$417%4\r\n";
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        // Writes in chunks as the socket drains, so the server never holds every line at once.
+        auto sent = std::make_shared<int>(0);
+        auto pump = [s, sent, lines, &line] {
+            std::string chunk;
+            while (*sent < lines && chunk.size() < 256 * 1024) {
+                chunk += line;
+                ++*sent;
+            }
+            if (!chunk.empty())
+                s->write(chunk.data(), static_cast<qint64>(chunk.size()));
+        };
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, pump] {
+            if (s->bytesToWrite() < 64 * 1024)
+                pump();
+        });
+        pump();
+    });
+
+    TBasicClientSocket game;
+    game.Address = "127.0.0.1";
+    game.Port = std::to_string(server.serverPort());
+    int received = 0, statuses = 0;
+    int64_t seconds = 0;
+    QElapsedTimer clock;
+    game.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
+        s->SetReadBufferSize(2048);
+        s->SetWriteBufferSize(512);
+        clock.start();
+        s->OnLine = [&](const String& l) {
+            ++received;
+            if (GameLineKind(l) == hmWaitOrStatus) {
+                ++statuses;
+                seconds += StrToInt(HostField(l, '4'));
+                (void)HostField(l, '8');
+                (void)HostField(l, '7');
+            }
+            if (received == lines)
+                QCoreApplication::quit();
+        };
+    };
+    game.Open();
+    app.exec();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    std::printf("host lines routed: %d (%d sales status) in %.3f s: %.0f lines/s (%.1f MB/s)\n", received,
+        statuses, elapsed, received / elapsed, received * double(line.size()) / elapsed / 1e6);
+    return received == lines && seconds == int64_t(17) * lines ? 0 : 1;
+}

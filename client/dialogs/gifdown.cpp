@@ -1,0 +1,63 @@
+#include "gifdown.h"
+
+#include "dialogs.h"
+#include "game/langutils.h"
+
+Tgifdownload* gifdownload = nullptr;
+
+Tgifdownload::Tgifdownload()
+{
+    CreateComponents();
+    Created();
+}
+
+void Tgifdownload::CreateComponents()
+{
+    Name = "gifdownload";
+    SetCaption("File Download");
+    SetClientSize(245, 41);
+    SetBorderStyle(bsToolWindow);
+    SetBorderIcons(false);
+
+    Label1 = new TLabel(this);
+    Label1->Name = "Label1";
+    Label1->SetAutoSize(false);
+    Label1->SetBounds(0, 0, 245, 16);
+    Label1->SetAlign(alTop);
+    Label1->SetAlignment(taCenter);
+    Label1->SetCaption("Retrieving System File. Please wait...");
+
+    Label2 = new TLabel(this);
+    Label2->Name = "Label2";
+    Label2->SetAutoSize(false);
+    Label2->SetBounds(3, 21, 92, 15);
+    Label2->SetAlignment(taCenter);
+    Label2->SetCaption("filename");
+
+    ProgressBar1 = new TProgressBar(this);
+    ProgressBar1->Name = "ProgressBar1";
+    ProgressBar1->SetBounds(108, 21, 132, 16);
+    ProgressBar1->SetRange(0, 100);
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void Tgifdownload::FormCreate(TObject*) { Label1->SetCaption(GetText(700)); }
+
+void Tgifdownload::FormShow(TObject*)
+{
+    if (TForm* main = MainForm()) {
+        SetLeft(main->Left());
+        SetTop(main->Top() + 430);
+    }
+}
+
+// The transfer and its outcome handlers come with the fetching of files; until then a request
+// fetches nothing and the window is not shown.
+void Tgifdownload::Download(const String&, int) {}
+void Tgifdownload::NMHTTP1Success(TObject*) {}
+void Tgifdownload::NMHTTP1ConnectionFailed(TObject*) {}
+void Tgifdownload::NMHTTP1Failure(TObject*) {}
+void Tgifdownload::NMHTTP1InvalidHost(TObject*) {}
+void Tgifdownload::NMHTTP1PacketRecvd(TObject*) {}

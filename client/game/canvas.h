@@ -1,0 +1,268 @@
+#pragma once
+// The main window: the one holder of the client's state (MainWindowState) and its components.
+// Its methods are spread by role over canvas_*.cpp.
+#include "mainstate.h"
+#include "ui/forms.h"
+#include "ui/menus.h"
+#include "ui/stdctrls.h"
+
+#include "core/clock.h"
+
+class TDrawGrid;
+class TColorDialog;
+class TepEfRndBtn;
+class TepImage;
+class TBasicClientSocket;
+class TLineSocket;
+class TTextClient;
+class TMediaPlayer;
+
+class TForm1 : public TForm, public MainWindowState {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // ---- components: non-visual
+    TMainMenu* MainMenu1;
+    TTimer* Timer1;
+    TTimer* balltimer;
+    TBasicClientSocket* BasicClientSocket1;   // request channel
+    TBasicClientSocket* BasicClientSocket3;   // game channel
+    TBasicClientSocket* BasicClientSocket4;   // waiting channel
+    TTextClient* ChatClient = nullptr;
+    TMediaPlayer* MediaPlayer1;
+    TColorDialog* ColorDialog1;
+
+    // ---- picture area at the top
+    TPanel* Panel8;
+    TPanel* Panel6;
+    TepImage* TopPanel;
+    TImage* adspace1;
+    TImage* AdSpace2;
+    TImage* BingoGIF;
+    TImage* anigrid2;
+    TLabel* Label3;
+    TPanel* Panel7;
+    TPanel* Ani2Panel;
+    TImage* machineimage;
+    TPanel* ballpanel;
+    TImage* Image10;
+    TImage* Image10a;
+    TLabel* Label5;
+    TLabel* Label8;
+    // game information
+    TLabel* pllls;
+    TLabel* lplayers;
+    TLabel* calllabel;
+    TLabel* CallField;
+    TLabel* label4;
+    TLabel* Jackpot;
+    TLabel* Label7;
+    TLabel* f_credits;
+    TLabel* Label9;
+
+    // ---- side column
+    TPanel* Panel16;
+    TepImage* SidePanel;
+    TPanel* Panel18;
+    TLabel* Label2;
+    TImage* LeftCard;
+    TLabel* CardLabel;
+    TImage* RightCard;
+    TLabel* cardid1;
+    TLabel* s1text;
+    TepEfRndBtn* s1image;
+    TepEfRndBtn* s2image;
+    TepEfRndBtn* s3image;
+    TepEfRndBtn* s4image;
+    TLabel* tbtext;
+    TepEfRndBtn* tbimage;
+    TepEfRndBtn* button4;
+    TImage* anigrid1;
+    TLabel* Label1;
+    TShape* dpresent;
+    TLabel* Label6;
+    TShape* adpresent;
+
+    // ---- play area: cards and chat
+    TPanel* PlayPanel;
+    TPanel* MultiPanel;
+    TepImage* GameBackground;
+    TepImage* BingoBackground;
+    TPanel* GridPanel1;
+    TepImage* GridBackground;
+    TSplitter* Splitter2;
+    TPanel* cpanel;
+    TLabel* ChatLabel;
+    TListBox* ListBox1;
+    TMemo* mChat;
+    TPanel* Panel10;   // holder of the chat input and its buttons
+    TMemo* mtext;
+    TPanel* Panel4;
+    TPanel* Panel9;
+    TPanel* ChatQuit;
+    TPanel* Panel17;
+    TPanel* Panel19;
+    TPanel* Panel20;
+    TPanel* Panel21;
+    TPanel* Panel22;
+    TPanel* Panel23;
+    TPanel* Panel24;
+    TPanel* Panel25;
+
+    // ---- recent calls and the board
+    TPanel* Panel11;
+    TDrawGrid* board;
+    TPanel* recent;
+    TLabel* rec1;
+    TLabel* rec2;
+    TLabel* rec3;
+    TLabel* rec4;
+    TLabel* rec5;
+
+    // ---- bottom
+    TPanel* Panel1;
+    TepImage* BottomPanel;
+    TLabel* status;
+    TProgressBar* ProgressBar1;
+
+    // ---- hidden helpers
+    TListBox* soundque;
+    TMemo* Memo1;
+
+    // ---- menu
+    TMenuItem* Connect1;
+    TMenuItem* ConnecttoGame1;
+    TMenuItem* Quit1;
+    TMenuItem* MarkerColor1;
+    TMenuItem* Autodauber;
+    TMenuItem* Shape6;
+    TMenuItem* BingoMarker1;
+    TMenuItem* Fonts1;
+    TMenuItem* Small1;
+    TMenuItem* Large1;
+    TMenuItem* Sound1;
+    TMenuItem* TurnSoundON1;
+    TMenuItem* OFF1;
+    TMenuItem* GetNewSounds1;
+    TMenuItem* GetFunBingos1;
+    TMenuItem* Get1;
+    TMenuItem* CHATROOM1;
+    TMenuItem* JoinChatRoom1;
+    TMenuItem* ChatRoom2;
+    TMenuItem* ChatRoom3;
+    TMenuItem* ChatRoom4;
+    TMenuItem* ChatRoom5;
+    TMenuItem* ChatRoom6;
+    TMenuItem* Skins1;
+    TMenuItem* logo1;
+    TMenuItem* Woody1;
+    TMenuItem* Blue1;
+    TMenuItem* Green1;
+    TMenuItem* Classic1;
+    TMenuItem* Neon1;
+    TMenuItem* Stucco1;
+    TMenuItem* Linen1;
+    TMenuItem* Pinky1;
+    TMenuItem* Walls1;
+    TMenuItem* Water1;
+    TMenuItem* si1;
+    TMenuItem* About1;
+    TMenuItem* PopUpNews1;
+    TMenuItem* ShowLastGamesWinners1;
+    TMenuItem* OnlineHelp1;
+    TMenuItem* NewoftheDay1;
+    TMenuItem* UPDATE1;
+    TMenuItem* UpdateAllFiles1;
+    TMenuItem* OpenaTroubleTicket1;
+    TMenuItem* About2;
+
+    // ---- start-up, texts, settings
+    void FormCreate(TObject* Sender);
+    void ApplyLanguageTexts();
+    void LoadDefaults();
+    void SaveDefaults();
+    // The last save failed and the player was told (once) in the status line.
+    bool SettingsSaveFailed = false;
+
+    // ---- host connection and protocol
+    void Connect();
+    void OpenSocket(int k, const String& port);
+    void RestartSocket(int k);
+    void TickWatchdog();
+    void ShowBadComms();
+    void DebugLog(const String& text);
+    void BasicClientSocket1Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void BasicClientSocket3Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void BasicClientSocket4Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void RequestLineReceived(const String& line);
+    void WaitLineReceived(const String& line);
+    void GameLineReceived(const String& line);
+    void RouteRequestReply(const String& line);
+    void HandleHostMessage(int kind, const String& line);
+
+    // ---- game cycle
+    void Timer1Timer(TObject* Sender);
+    void balltimerTimer(TObject* Sender);
+    void CLEARALL();
+
+    // ---- card slots, paging, layout
+    void CreateCardPanels();
+    void HideCardPanels();
+    void LeftCardClick(TObject* Sender) override;
+    void RightCardClick(TObject* Sender) override;
+    void FormResize(TObject* Sender);
+    void LayoutCards();
+    void UpdateBuyControls();
+    void Refresh1Click(TObject* Sender);
+    void iset1Click(TObject* Sender);
+    void SetDaubColor(TColor c);
+    void SetAutoDaubColor(TColor c);
+    void Small1Click(TObject* Sender);
+    void Large1Click(TObject* Sender);
+    void AutodauberClick(TObject* Sender);
+
+    // ---- sound
+    void PlayWave(const String& name);
+    void PlayFile(const String& name);
+    void PlayOrBeep(const String& name);
+    void CheckSound(const String& name);
+    void PlayNextGameIs();
+    void PlayBingoSetSound();
+    void SetCallerSet(const String& prefix);
+    void SetBingoSet(const String& prefix, const String& count);
+    void MediaPlayer1Notify(TObject* Sender);
+    void TurnSoundON1Click(TObject* Sender);
+    void OFF1Click(TObject* Sender);
+    void GetNewSounds1Click(TObject* Sender);
+    void GetFunBingos1Click(TObject* Sender);
+    void Get1Click(TObject* Sender);
+    // The player's mode as its name ("Playing", "Stopped", ...).
+    String PlayerModeName() const;
+    // Bound by the windows created after this one: the file fetcher's Download (name, FetchKind)
+    // and the showing of the caller, shout and announcer set dialogs. Unbound, nothing happens.
+    std::function<void(const String& name, int kind)> OnDownload;
+    std::function<void()> OnShowCallerSets;
+    std::function<void()> OnShowBingoSets;
+    std::function<void()> OnShowAnnouncerSets;
+
+    // ---- skins, pages, menus
+    void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);
+    void Quit1Click(TObject* Sender);
+
+    // ---- the board of called numbers
+    void boardDrawCell(TObject* Sender, int col, int row, const TRect& rect);
+    void SetBoardCell(int letter, int index, int value);
+    void MarkBoardNumber(int number);
+    void ClearBoard();
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void CreatePictureArea();
+    void CreateSideColumn();
+    void CreatePlayArea();
+    void CreateBottom();
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,33 @@
+// Operations of the main window whose full behaviour lands with their own modules; each keeps
+// the start-up order right until then.
+#include "canvas.h"
+
+#include "ui/eproundbtn.h"
+#include "ui/grids.h"
+
+
+void TForm1::CLEARALL()
+{
+    Panel11->Hide();
+    board->Hide();
+    recent->Hide();
+    adspace1->Show();
+    anigrid1->Hide();
+}
+
+void TForm1::ApplySkin(const String&, const String&, const String&, TColor color)
+{
+    for (TepEfRndBtn* b : {button4, tbimage, s1image, s2image, s3image, s4image})
+        b->SetColor(color);
+}
+
+void TForm1::FormResize(TObject*) {}
+void TForm1::LeftCardClick(TObject*) {}
+void TForm1::RightCardClick(TObject*) {}
+void TForm1::Timer1Timer(TObject*) {}
+void TForm1::balltimerTimer(TObject*) {}
+void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket*) {}
+void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket*) {}
+void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket*) {}
+void TForm1::Quit1Click(TObject*) { Close(); }
+void TForm1::Connect() {}

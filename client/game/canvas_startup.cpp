@@ -1,0 +1,199 @@
+// Start-up of the main window, its language texts and the settings file.
+#include "canvas.h"
+
+#include "core/application.h"
+
+#include "core/files.h"
+#include "langutils.h"
+#include "settings.h"
+#include "sitesettings.h"
+#include "ui/cursors.h"
+#include "ui/epimage.h"
+#include "ui/eproundbtn.h"
+#include "net/basicclientsocket.h"
+#include "ui/grids.h"
+
+TForm1* Form1 = nullptr;
+
+void TForm1::FormCreate(TObject*)
+{
+    // 1-2: texts come from the folder the program was started in.
+    LoadTexts("English");
+    ApplyLanguageTexts();
+    // 3: GIF pictures draw directly (the picture class always does).
+    // 4: from here on every relative name is resolved in the program folder.
+    if (!ProgramFolder().empty())
+        SetCurrentDir(ProgramFolder());
+    Site() = LoadSiteSettings(String());
+    BasicClientSocket1->Port = IntToStr(Site().RequestPort);
+    BasicClientSocket3->Port = IntToStr(Site().GamePort);
+    BasicClientSocket4->Port = IntToStr(Site().WaitPort);
+    // 5-8
+    SoundsMuted = false;
+    PatternPicture = "bingo.gif";
+    CardsInPlay = 6;
+    CardsReady = false;
+    SilenceSeconds = 0;
+    ClientVersion = "466";
+    VersionTag = "PLWIN466";
+    SetCaption("DIVOZerev v4.66");
+    for (int k = 1; k <= 8; ++k) {
+        ChatRooms[k].Port = "0";
+        ChatRooms[k].Address = "0";
+    }
+    for (int k = 1; k <= 10; ++k)
+        IgnoreList[k].clear();
+    // 9-12
+    SetBounds(0, 0, 640, 525);
+    GameRunning = false;
+    FirstLogin = true;
+    ChatAddress = "nc";
+    ChatAllowed = false;
+    QCursor marker;
+    if (LoadCursorFromFile("dab4.cur", marker))
+        SetScreenCursor(5, marker);
+    RequestBusy = false;
+    RevealPeriod = 9;
+    RevealCountdown = 9;
+    BingoSoundPending = true;
+    PostGameWait = false;
+    RevealRunning = false;
+    WebLoginDone = false;
+    ChatOpen = false;
+    // 13-16
+    MultiPanel->SetAlign(alClient);
+    BoardRowHeight = 17;
+    NumbersPerRow = 15;
+    board->Canvas().Font.Name = "Arial";
+    UserName.clear();
+    Password.clear();
+    WebServer = Site().LoginServer;
+    GameHost = Site().GameHost;
+    AdminUrl.clear();
+    FilesHost.clear();
+    SetBounds(1, 1, 640, 525);
+    // 17-19
+    LoadDefaults();
+    LoggedIn = false;
+    SalesStatusSeen = false;
+    CountdownOn = true;
+    OnWaitingChannel = true;
+    tbimage->Hide();
+    tbtext->Hide();
+    button4->Hide();
+    // 20-22
+    CreateCardPanels();
+    CLEARALL();
+    for (int i = 1; i <= 20; ++i) {
+        DeleteFile(".\\bset" + IntToStr(i) + ".exe");
+        DeleteFile(".\\cset" + IntToStr(i) + ".exe");
+        DeleteFile(".\\aset" + IntToStr(i) + ".exe");
+    }
+    // 23: a missing or broken logo leaves the space empty; the start-up goes on.
+    lplayers->SetCaption("");
+    adspace1->Show();
+    Dispatch([this] { adspace1->LoadFromFile("logo.gif"); });
+    // 24-29
+    status->SetCaption(GetText(1300));
+    RevealPeriod = 9;
+    Large1->Click();
+    HideCardPanels();
+    Panel18->Hide();
+    GridPanel1->Hide();
+    PictureNames.Fill(String());
+    PictureNames[0] = "logo.gif";
+    LogoPicture() = "logo.gif";
+    AdSpace2Picture() = "logo.gif";
+    WinnersPicture() = "winnerbox.gif";
+    AdminUrl = Site().SiteRoot;
+    // 30-32
+    CallSound = "welcome";
+    PlayWave(CallSound);
+    AdSpace2->BringToFront();
+    BingoGIF->BringToFront();
+    Image10->SetBounds(-10, -4, 127, 100);
+    Image10->Hide();
+    Image10a->SetBounds(-10, -4, 127, 100);
+    Image10a->Show();
+    Label5->SetBounds(48, 22, 55, 29);
+    Label8->SetBounds(48, 42, 55, 29);
+    machineimage->SetBounds(0, -4, 85, 93);
+    Ani2Panel->Hide();
+    ballpanel->Hide();
+    // 33-36
+    CardsReady = true;
+    SetDaubColor(clBlue);
+    if (AutoDaubSetting == "TRUE")
+        SetAutoDaubColor(clAqua);
+    else
+        Autodauber->SetChecked(false);
+    // A missing skin picture must not leave the start-up half done.
+    Dispatch([this] { ApplySkin("default", "logo", "tealarrow", clTeal); });
+    for (TControl* c : std::initializer_list<TControl*>{Ani2Panel, Panel6, ballpanel, MultiPanel, Panel16, Panel18})
+        c->SetDoubleBuffered(true);
+}
+
+void TForm1::ApplyLanguageTexts()
+{
+    SetCaption(GetText(100));
+    LanguageCode = HasText(10) ? GetText(10) : String("en");
+    struct Item {
+        TControl* control;
+        int id;
+    };
+    const Item captions[] = {
+        {Label1, 101}, {Label6, 102}, {s1text, 103}, {tbtext, 104}, {tbimage, 105}, {button4, 106},
+        {Panel9, 108}, {Panel4, 109}, {Panel17, 110}, {Panel19, 111}, {Panel20, 112}, {Panel22, 113},
+        {Panel23, 114}, {Panel24, 115}, {Panel25, 116}, {Panel21, 117}, {ChatQuit, 118}, {pllls, 119},
+        {calllabel, 120}, {label4, 121}, {Label7, 122}, {status, 123}, {Label3, 169}, {Label2, 170},
+    };
+    for (const Item& i : captions)
+        i.control->SetCaption(GetText(i.id));
+    tbimage->Repaint();
+    struct MenuText {
+        TMenuItem* item;
+        int id;
+    };
+    const MenuText menus[] = {
+        {Connect1, 124}, {MarkerColor1, 126}, {Fonts1, 127}, {Sound1, 128}, {CHATROOM1, 129},
+        {Skins1, 130}, {About1, 131}, {ConnecttoGame1, 132}, {Quit1, 133}, {Autodauber, 138},
+        {Shape6, 139}, {BingoMarker1, 140}, {Small1, 141}, {Large1, 142}, {TurnSoundON1, 143},
+        {OFF1, 144}, {GetNewSounds1, 145}, {GetFunBingos1, 146}, {Get1, 147}, {logo1, 149}, {si1, 150},
+        {Woody1, 151}, {Blue1, 152}, {Green1, 153}, {Classic1, 154}, {Neon1, 155}, {Stucco1, 156},
+        {Linen1, 157}, {Pinky1, 158}, {Walls1, 159}, {Water1, 160}, {PopUpNews1, 161},
+        {ShowLastGamesWinners1, 162}, {OnlineHelp1, 163}, {NewoftheDay1, 164}, {UPDATE1, 165},
+        {UpdateAllFiles1, 166}, {OpenaTroubleTicket1, 167}, {About2, 168},
+    };
+    for (const MenuText& m : menus)
+        m.item->SetCaption(GetText(m.id));
+    const Item hints[] = {
+        {dpresent, 1200}, {adpresent, 1201}, {Panel9, 1203}, {Panel4, 1204}, {mtext, 1205},
+        {Panel17, 1206}, {Panel19, 1207}, {Panel20, 1208}, {Panel24, 1211}, {Panel25, 1212},
+        {ChatQuit, 1214}, {Panel22, 1215}, {LeftCard, 1216}, {RightCard, 1217}, {anigrid1, 1218},
+        {anigrid2, 1219}, {Panel23, 1220},
+    };
+    for (const Item& i : hints)
+        i.control->SetHint(GetText(i.id));
+    Panel21->SetHint("BINGO!!!");
+}
+
+void TForm1::LoadDefaults()
+{
+    String line;
+    if (!ReadSettingsFile(kSettingsFile, line))
+        return;
+    String prefix = ReadSettingsLine(*this, line);
+    SetCaption(prefix + " v" + ClientVersion);
+}
+
+void TForm1::SaveDefaults()
+{
+    if (WriteSettingsFile(kSettingsFile, BuildSettingsLine(*this))) {
+        SettingsSaveFailed = false;
+        return;
+    }
+    // The old file stays as it was; say so once, not at every save.
+    if (!SettingsSaveFailed)
+        status->SetCaption("Settings could not be saved to " + String(kSettingsFile));
+    SettingsSaveFailed = true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The player's settings file "defaults.cfg": one line of "key" + value items joined by "#" in a
+// fixed order. The remembered password is stored protected for the current user.
+#include "core/sysutils.h"
+
+struct MainWindowState;
+
+constexpr const char* kSettingsFile = "defaults.cfg";
+// Marks a protected password value; what follows is hexadecimal.
+constexpr const char* kProtectedMarker = "~DP1~";
+
+// The value after the first occurrence of key, up to the next "#" within window characters;
+// empty when the key is absent or no "#" follows in time.
+String ConfigValue(const String& key, const String& line, int window = 256);
+
+// The password as stored under "V7:" (protected) and back. A value without the marker is a plain
+// password from an older file; a marked value that cannot be read (another user) yields "".
+String ProtectPassword(const String& password);
+String UnprotectPassword(const String& stored);
+
+// Reads the fields from the settings line; returns the caption prefix ("V8:").
+String ReadSettingsLine(MainWindowState& s, const String& line);
+// The line to store, without its line end.
+String BuildSettingsLine(const MainWindowState& s);
+
+// Writes the settings file safely: a temporary file in the same folder renamed over the old one.
+// Returns false (the old file untouched) when the file cannot be written.
+bool WriteSettingsFile(const String& fileName, const String& line);
+// The first line of the file; false when there is no such file.
+bool ReadSettingsFile(const String& fileName, String& line);

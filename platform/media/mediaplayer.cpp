@@ -1,0 +1,403 @@
+#include "mediaplayer.h"
+
+#include "core/application.h"
+#include "core/files.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+namespace {
+std::vector<String> g_history;
+
+// The one audio output of the program. Every player is a voice of it: SDL's audio thread mixes
+// the voices that play into the device's buffer, under the device's lock, which is the only
+// thing the user-interface thread and the audio thread share.
+constexpr int kOutRate = 22050;
+constexpr int kOutChannels = 2;
+constexpr int kOutBufferFrames = 512;
+
+struct Voice {
+    std::vector<Sint16> samples;   // interleaved, in the output's format
+    size_t position = 0;           // next sample to mix
+    bool active = false;
+    bool ended = false;            // the audio thread mixed the last sample
+};
+
+class AudioOut {
+public:
+    static AudioOut* Get(String& why)
+    {
+        static AudioOut out;
+        if (!out.device_ && !out.Start(why))
+            return nullptr;
+        return &out;
+    }
+    void Add(Voice* v)
+    {
+        SDL_LockAudioDevice(device_);
+        voices_.push_back(v);
+        SDL_UnlockAudioDevice(device_);
+    }
+    void Remove(Voice* v)
+    {
+        SDL_LockAudioDevice(device_);
+        voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
+        SDL_UnlockAudioDevice(device_);
+    }
+    void Lock() { SDL_LockAudioDevice(device_); }
+    void Unlock() { SDL_UnlockAudioDevice(device_); }
+    // The output runs only while something plays, so an idle program holds no audio stream open.
+    void Resume() { SDL_PauseAudioDevice(device_, 0); }
+    void PauseWhenIdle()
+    {
+        SDL_LockAudioDevice(device_);
+        bool any = std::any_of(voices_.begin(), voices_.end(), [](Voice* v) { return v->active; });
+        SDL_UnlockAudioDevice(device_);
+        if (!any)
+            SDL_PauseAudioDevice(device_, 1);
+    }
+    bool Lost() const { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+    // How long the device's last buffer sounds after it was mixed.
+    int TailMs() const { return spec_.freq > 0 ? int(int64_t(spec_.samples) * 1000 / spec_.freq) : 0; }
+
+private:
+    bool Start(String& why)
+    {
+        SDL_SetMainReady();
+        // SDL's audio is started without its signal handlers: Ctrl+C and termination stay the
+        // program's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_AudioSpec want{};
+        want.freq = kOutRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kOutChannels;
+        want.samples = kOutBufferFrames;
+        want.callback = &AudioOut::Mix;
+        want.userdata = this;
+        // No changes allowed: SDL converts to whatever the hardware takes, the mixer always
+        // works in this one format.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+        if (!device_) {
+            why = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    static void SDLCALL Mix(void* userdata, Uint8* stream, int len)
+    {
+        auto* self = static_cast<AudioOut*>(userdata);
+        size_t count = static_cast<size_t>(len) / sizeof(Sint16);
+        self->sum_.assign(count, 0);
+        for (Voice* v : self->voices_) {
+            if (!v->active)
+                continue;
+            size_t n = std::min(count, v->samples.size() - v->position);
+            const Sint16* src = v->samples.data() + v->position;
+            for (size_t i = 0; i < n; ++i)
+                self->sum_[i] += src[i];
+            v->position += n;
+            if (v->position >= v->samples.size()) {
+                v->active = false;
+                v->ended = true;
+            }
+        }
+        auto* out = reinterpret_cast<Sint16*>(stream);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<Sint16>(std::clamp(self->sum_[i], -32768, 32767));
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+    std::vector<Voice*> voices_;
+    std::vector<int> sum_;
+};
+
+bool IsWaveName(const String& name) { return SameText(ExtractFileExt(name), ".wav"); }
+
+// How often a playing voice is looked at.
+constexpr int kPollMs = 5;
+}
+
+struct TMediaPlayer::Impl {
+    QObject context;          // owner of posted notices; destroying it drops those still owed
+    QTimer poll;
+    AudioOut* out = nullptr;
+    Voice voice;
+    bool open = false;
+    bool playing = false;
+    bool playNotify = false;  // a notice is owed when the playing sound ends
+    uint64_t generation = 0;  // raised by every command; a notice of an older one is dropped
+    bool draining = false;    // the last sample is mixed, the device's last buffer still sounds
+    QElapsedTimer drainClock;
+
+    size_t Position()
+    {
+        if (!out)
+            return 0;
+        out->Lock();
+        size_t at = voice.position;
+        out->Unlock();
+        return at;
+    }
+
+    static int SamplesToMs(size_t samples)
+    {
+        return static_cast<int>(static_cast<int64_t>(samples / kOutChannels) * 1000 / kOutRate);
+    }
+
+    void Release()
+    {
+        poll.stop();
+        if (out && open) {
+            out->Remove(&voice);
+            out->PauseWhenIdle();
+        }
+        voice.samples.clear();
+        voice.samples.shrink_to_fit();
+        voice.position = 0;
+        voice.active = voice.ended = false;
+        open = playing = playNotify = draining = false;
+    }
+};
+
+TMediaPlayer::TMediaPlayer() : d_(std::make_unique<Impl>())
+{
+    d_->poll.setInterval(kPollMs);
+    QObject::connect(&d_->poll, &QTimer::timeout, &d_->context, [this] { Poll(); });
+}
+
+TMediaPlayer::~TMediaPlayer() { d_->Release(); }
+
+TMPModes TMediaPlayer::Mode() const
+{
+    if (!d_->open)
+        return mpNotReady;
+    return d_->playing ? mpPlaying : mpStopped;
+}
+
+String MediaErrorText(int code)
+{
+    switch (code) {
+    case mpeNone:
+        return "The specified command was carried out.";
+    case mpeNotOpen:
+        return "No sound file is open.";
+    case mpeUnsupported:
+        return "Only wave audio files can be played.";
+    case mpeFileNotFound:
+        return "The sound file cannot be found.";
+    case mpeInvalidFile:
+        return "The sound file cannot be played: it is damaged or not a wave file.";
+    case mpeNoDevice:
+        return "No sound output is available.";
+    default:
+        return "Unknown sound error " + IntToStr(code) + ".";
+    }
+}
+
+String TMediaPlayer::ErrorMessage() const
+{
+    String text = MediaErrorText(error_);
+    if (!errorDetail_.empty())
+        text += " (" + errorDetail_ + ")";
+    return text;
+}
+
+bool TMediaPlayer::TakeNotify()
+{
+    bool wanted = Notify;
+    Notify = false;
+    ++d_->generation;
+    d_->playNotify = false;
+    return wanted;
+}
+
+void TMediaPlayer::Succeeded()
+{
+    error_ = mpeNone;
+    errorDetail_.clear();
+}
+
+void TMediaPlayer::Fail(int code, const String& detail)
+{
+    error_ = code;
+    errorDetail_ = detail;
+    throw EMCIDeviceError(ErrorMessage());
+}
+
+void TMediaPlayer::PostNotify(TMPNotifyValues value)
+{
+    // Completion is a message of the event loop, as the window message it stands for: the
+    // handler runs after the command has returned, never inside it.
+    uint64_t tag = d_->generation;
+    QMetaObject::invokeMethod(&d_->context, [this, tag, value] {
+        if (tag != d_->generation)
+            return;
+        notifyValue_ = value;
+        Fire(OnNotify, this);
+    }, Qt::QueuedConnection);
+}
+
+void TMediaPlayer::Open()
+{
+    bool notify = TakeNotify();
+    d_->Release();
+    if (DeviceType != dtWaveAudio && !(DeviceType == dtAutoSelect && IsWaveName(FileName)))
+        Fail(mpeUnsupported, FileName);
+    String path = LocalPath(FileName);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        Fail(mpeFileNotFound, FileName);
+    String why;
+    AudioOut* out = AudioOut::Get(why);
+    if (!out)
+        Fail(mpeNoDevice, why);
+
+    SDL_AudioSpec fileSpec{};
+    Uint8* raw = nullptr;
+    Uint32 rawLength = 0;
+    if (!SDL_LoadWAV(path.c_str(), &fileSpec, &raw, &rawLength))
+        Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
+    std::unique_ptr<Uint8, void (*)(Uint8*)> rawHolder(raw, [](Uint8* p) { SDL_FreeWAV(p); });
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, AUDIO_S16SYS,
+            kOutChannels, kOutRate) < 0)
+        Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
+    // The converter works in one buffer of len * len_mult bytes, counted in an int.
+    if (cvt.len_mult <= 0 || rawLength > static_cast<Uint32>(INT_MAX / cvt.len_mult))
+        Fail(mpeInvalidFile, FileName + ": too long");
+    std::vector<Uint8> buffer(static_cast<size_t>(rawLength) * cvt.len_mult);
+    if (rawLength)
+        SDL_memcpy(buffer.data(), raw, rawLength);
+    size_t bytes = rawLength;
+    if (cvt.needed) {
+        cvt.buf = buffer.data();
+        cvt.len = static_cast<int>(rawLength);
+        if (SDL_ConvertAudio(&cvt) != 0)
+            Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
+        bytes = static_cast<size_t>(cvt.len_cvt);
+    }
+    const size_t frame = sizeof(Sint16) * kOutChannels;
+    bytes -= bytes % frame;
+
+    d_->voice.samples.resize(bytes / sizeof(Sint16));
+    if (bytes)
+        SDL_memcpy(d_->voice.samples.data(), buffer.data(), bytes);
+    d_->voice.position = 0;
+    d_->voice.active = d_->voice.ended = false;
+    d_->out = out;
+    out->Add(&d_->voice);
+    d_->open = true;
+    Succeeded();
+    if (notify)
+        PostNotify(nvSuccessful);
+}
+
+void TMediaPlayer::Close()
+{
+    bool notify = TakeNotify();
+    d_->Release();
+    Succeeded();
+    if (notify)
+        PostNotify(nvSuccessful);
+}
+
+void TMediaPlayer::Play()
+{
+    bool notify = TakeNotify();
+    if (!d_->open)
+        Fail(mpeNotOpen);
+    // From where the sound stands (playing again goes on); from the start once it has ended.
+    d_->out->Lock();
+    if (d_->voice.position >= d_->voice.samples.size())
+        d_->voice.position = 0;
+    d_->voice.active = true;
+    d_->voice.ended = false;
+    d_->out->Unlock();
+    d_->playing = true;
+    d_->draining = false;
+    d_->playNotify = notify;
+    d_->out->Resume();
+    g_history.push_back(FileName);
+    d_->poll.start();
+    Succeeded();
+}
+
+void TMediaPlayer::Stop()
+{
+    bool notify = TakeNotify();
+    if (!d_->open)
+        Fail(mpeNotOpen);
+    if (d_->playing) {
+        d_->out->Lock();
+        d_->voice.active = false;
+        d_->out->Unlock();
+        d_->playing = false;
+        d_->draining = false;
+        d_->poll.stop();
+        d_->out->PauseWhenIdle();
+    }
+    Succeeded();
+    if (notify)
+        PostNotify(nvSuccessful);
+}
+
+void TMediaPlayer::Poll()
+{
+    if (!d_->playing) {
+        d_->poll.stop();
+        return;
+    }
+    d_->out->Lock();
+    bool ended = d_->voice.ended;
+    d_->out->Unlock();
+    bool lost = d_->out->Lost();
+    if (!ended && !lost)
+        return;
+    // The last sample is in the device's buffer; let that buffer sound out before the sound
+    // counts as ended, so closing the player at once does not cut its tail.
+    if (!lost && !d_->draining) {
+        d_->draining = true;
+        d_->drainClock.start();
+        return;
+    }
+    if (!lost && d_->drainClock.elapsed() < d_->out->TailMs())
+        return;
+    Finished();
+}
+
+void TMediaPlayer::Finished()
+{
+    d_->poll.stop();
+    d_->playing = false;
+    d_->draining = false;
+    d_->out->Lock();
+    d_->voice.active = false;
+    d_->voice.position = d_->voice.samples.size();
+    d_->out->Unlock();
+    d_->out->PauseWhenIdle();
+    if (d_->playNotify) {
+        d_->playNotify = false;
+        PostNotify(nvSuccessful);
+    }
+}
+
+int TMediaPlayer::Length() const { return d_->open ? Impl::SamplesToMs(d_->voice.samples.size()) : 0; }
+
+int TMediaPlayer::Position() const { return d_->open ? Impl::SamplesToMs(d_->Position()) : 0; }
+
+const std::vector<String>& TMediaPlayer::PlayHistory() { return g_history; }
+void TMediaPlayer::ClearPlayHistory() { g_history.clear(); }

@@ -1,0 +1,98 @@
+#pragma once
+// The class library's media player, for wave audio: one file at a time, opened, played
+// asynchronously, stopped and closed. Sound goes out through SDL2's audio queue; the player
+// watches the queue from a timer of the user-interface thread, so its completion notice
+// (OnNotify) is always delivered there, through the event dispatch, never on SDL's audio thread.
+#include "core/exceptions.h"
+#include "core/sysutils.h"
+#include "ui/controls.h"
+
+#include <memory>
+#include <vector>
+
+// Modes in the order the class library numbers them.
+enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+enum TMPDeviceTypes {
+    dtAutoSelect, dtAVIVideo, dtCDAudio, dtDAT, dtDigitalVideo, dtMMMovie, dtOther, dtOverlay,
+    dtScanner, dtSequencer, dtVCR, dtVideodisc, dtWaveAudio
+};
+enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
+
+// Error codes of the player's commands (0 = the command was carried out).
+enum TMPError {
+    mpeNone = 0,
+    mpeNotOpen = 263,        // a command that needs an open file
+    mpeUnsupported = 266,    // a device type other than wave audio
+    mpeFileNotFound = 275,
+    mpeInvalidFile = 296,    // not a wave file, or a damaged one
+    mpeNoDevice = 320,       // no audio output could be opened
+};
+
+// A command of the player that could not be carried out; the text is the player's ErrorMessage.
+class EMCIDeviceError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TMediaPlayer : public TObject {
+public:
+    TMediaPlayer();
+    ~TMediaPlayer() override;
+    TMediaPlayer(const TMediaPlayer&) = delete;
+    TMediaPlayer& operator=(const TMediaPlayer&) = delete;
+
+    // Wave audio (or automatic choice by the ".wav" extension); other device types fail on Open.
+    TMPDeviceTypes DeviceType = dtAutoSelect;
+    // Relative names as the program writes them ("sounds\B1.wav"); found whatever their case.
+    String FileName;
+    // The player has no picture of its own; kept for forms that set it.
+    bool Visible = true;
+    // Asks for one completion notice of the next command (Open, Close, Play, Stop); every
+    // command consumes the switch. A later command supersedes a notice still owed for an
+    // earlier one: only the latest is delivered.
+    bool Notify = false;
+    TNotifyEvent OnNotify;
+
+    TMPModes Mode() const;
+    TMPNotifyValues NotifyValue() const { return notifyValue_; }
+
+    // Opens FileName (closing what was open); raises EMCIDeviceError when the file is missing,
+    // is no playable wave file, or no audio output can be opened. Mode becomes mpStopped.
+    void Open();
+    // Releases the file and the audio output; a closed player is mpNotReady. Never fails.
+    void Close();
+    // Starts playing from the current position (from the start once the end was reached) and
+    // returns at once; raises EMCIDeviceError when nothing is open.
+    void Play();
+    // Stops playing and keeps the position; raises EMCIDeviceError when nothing is open.
+    void Stop();
+
+    // Code and text of the last command's outcome.
+    int Error() const { return error_; }
+    String ErrorMessage() const;
+
+    // Length of the open file and the playing position, in milliseconds.
+    int Length() const;
+    int Position() const;
+
+    // Every file started by Play in this process, oldest first (read by tests).
+    static const std::vector<String>& PlayHistory();
+    static void ClearPlayHistory();
+
+private:
+    struct Impl;
+    bool TakeNotify();
+    void Succeeded();
+    [[noreturn]] void Fail(int code, const String& detail = String());
+    void PostNotify(TMPNotifyValues value);
+    void Poll();
+    void Finished();
+
+    std::unique_ptr<Impl> d_;
+    TMPNotifyValues notifyValue_ = nvSuccessful;
+    int error_ = mpeNone;
+    String errorDetail_;
+};
+
+// The text the class library gives for an error code of the player.
+String MediaErrorText(int code);

@@ -1,0 +1,64 @@
+#pragma once
+// The per-connection socket of a client socket component: it splits what arrives into lines
+// ended by CR LF (terminator stripped) and sends whole lines. Its read and write buffers bound a
+// line: a received line holds at most ReadBufferSize - 2 bytes, and a line to send goes out only
+// when it fits, with its CR LF, into the free space of the write buffer.
+#include "core/sysutils.h"
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class TBasicClientSocket;
+
+class TLineSocket {
+public:
+    ~TLineSocket();
+    TLineSocket(const TLineSocket&) = delete;
+    TLineSocket& operator=(const TLineSocket&) = delete;
+
+    static constexpr int MinBufferSize = 3;          // one byte and CR LF
+    static constexpr int MaxBufferSize = 1 << 20;
+    static constexpr int DefaultBufferSize = 2048;
+
+    // 0 after a successful connect; the Winsock error number of the last failure otherwise.
+    int LastError() const { return lastError_; }
+    bool Connected() const;
+
+    int ReadBufferSize() const { return readBufferSize_; }
+    int WriteBufferSize() const { return writeBufferSize_; }
+    // Sizes outside MinBufferSize..MaxBufferSize raise ESockError.
+    void SetReadBufferSize(int bytes);
+    void SetWriteBufferSize(int bytes);
+
+    // One call per received line, without its CR LF, through the event dispatch.
+    std::function<void(const String& line)> OnLine;
+
+    // Appends CR LF and hands the line to the network at once. A line that does not fit the free
+    // write buffer space, or a socket that is not connected, sends nothing and returns false.
+    bool SendLine(const String& line);
+    void Flush();
+    // Ends the connection (or the attempt) of the component that owns this socket.
+    void Close();
+
+private:
+    friend class TBasicClientSocket;
+    explicit TLineSocket(TBasicClientSocket* owner);
+
+    void Reset();                    // a fresh connection: defaults, no handler, empty buffer
+    void Attach(QTcpSocket* s);
+    QTcpSocket* Detach();
+    void ReadAvailable();            // drains the socket into lines
+    bool DeliverLines();             // false when a handler closed the connection
+
+    TBasicClientSocket* owner_;
+    QTcpSocket* sock_ = nullptr;
+    int lastError_ = 0;
+    int readBufferSize_ = DefaultBufferSize;
+    int writeBufferSize_ = DefaultBufferSize;
+    std::string buffer_;
+    bool discarding_ = false;        // skipping the rest of a line that overflowed the buffer
+    bool pendingCR_ = false;         // while discarding: the last byte seen was CR
+    unsigned generation_ = 0;        // bumped by every close and attempt
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

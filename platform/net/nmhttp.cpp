@@ -1,0 +1,298 @@
+#include "nmhttp.h"
+
+#include "core/exceptions.h"
+#include "core/files.h"
+
+#include <QCoreApplication>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <strings.h>
+#include <vector>
+#include <set>
+
+namespace {
+// One multi handle for every transfer of the program, so a transfer started from an event
+// handled inside another transfer's wait does not stall the outer one.
+struct CurlHub {
+    CURLM* multi = nullptr;
+    CurlHub()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+    }
+};
+
+CurlHub& Hub()
+{
+    static CurlHub* hub = new CurlHub;   // lives to the end of the program
+    return *hub;
+}
+}
+
+struct TNMHTTP::Transfer {
+    TNMHTTP* self = nullptr;
+    std::shared_ptr<bool> alive;
+    CURL* easy = nullptr;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    bool fileMode = false;
+    String path;
+    FILE* file = nullptr;
+    bool fileError = false;
+    String text;
+    int64_t received = 0;
+    int64_t total = 0;
+    bool packetPending = false;
+    bool gotStatus = false;
+
+    void Publish()
+    {
+        if (*alive) {
+            self->received_ = received;
+            self->total_ = total;
+        }
+    }
+};
+
+namespace {
+std::set<TNMHTTP::Transfer*>& Active()
+{
+    static std::set<TNMHTTP::Transfer*> active;
+    return active;
+}
+}
+
+struct TransferAccess {
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<TNMHTTP::Transfer*>(user);
+        const size_t n = size * count;
+        String line(data, n);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->total = 0;
+            t->gotStatus = true;
+        } else if (line.size() > 15 && strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
+            int64_t v = 0;
+            bool any = false;
+            for (size_t i = 15; i < line.size(); ++i) {
+                const char c = line[i];
+                if (c >= '0' && c <= '9') {
+                    any = true;
+                    if (v < (int64_t(1) << 60))
+                        v = v * 10 + (c - '0');
+                } else if (any || (c != ' ' && c != '\t'))
+                    break;
+            }
+            t->total = any ? v : 0;
+        } else if (line == "\r\n" || line == "\n") {
+            // Each response starts the body anew; after a redirect the last one is what stays.
+            t->received = 0;
+            t->text.clear();
+            if (t->fileMode) {
+                if (t->file)
+                    std::fclose(t->file);
+                t->file = std::fopen(t->path.c_str(), "wb");
+                if (!t->file) {
+                    t->fileError = true;
+                    return 0;
+                }
+            }
+            t->Publish();
+        }
+        return n;
+    }
+
+    static size_t OnWrite(char* data, size_t size, size_t count, void* user)
+    {
+        auto* t = static_cast<TNMHTTP::Transfer*>(user);
+        const size_t n = size * count;
+        if (t->fileMode) {
+            if (!t->file || std::fwrite(data, 1, n, t->file) != n) {
+                t->fileError = true;
+                return 0;
+            }
+        } else
+            t->text.append(data, n);
+        t->received += static_cast<int64_t>(n);
+        t->packetPending = true;
+        t->Publish();
+        return n;
+    }
+};
+
+namespace {
+// Events of the pack that the program must not be stopped by: their errors are dropped.
+void RunDropping(const std::function<void()>& handler)
+{
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (...) {
+    }
+}
+
+// Moves every transfer on, marks finished ones and delivers pending progress events.
+void Pump()
+{
+    CURLM* multi = Hub().multi;
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        TNMHTTP::Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (t && Active().count(t)) {
+            t->done = true;
+            t->result = msg->data.result;
+        }
+    }
+    std::vector<TNMHTTP::Transfer*> pending;
+    for (TNMHTTP::Transfer* t : Active())
+        if (t->packetPending)
+            pending.push_back(t);
+    for (TNMHTTP::Transfer* t : pending) {
+        if (!Active().count(t))
+            continue;
+        t->packetPending = false;
+        if (*t->alive)
+            RunDropping(t->self->OnPacketRecvd);
+    }
+}
+
+String CurlText(CURLcode code) { return curl_easy_strerror(code); }
+}
+
+TNMHTTP::TNMHTTP() = default;
+
+TNMHTTP::~TNMHTTP() { *alive_ = false; }
+
+void TNMHTTP::Get(const String& url) { Run(url, nullptr); }
+
+void TNMHTTP::Post(const String& url, const String& postData) { Run(url, &postData); }
+
+void TNMHTTP::Run(const String& urlText, const String* postData)
+{
+    if (Trim(urlText).empty())
+        throw EHTTPError("HTTP error: no URL given");
+    if (busy_)
+        throw EHTTPError("HTTP error: a transfer is already in progress");
+    for (unsigned char c : urlText)
+        if (c < ' ' || c == 0x7F)
+            throw EHTTPError("HTTP error: invalid URL");
+    String url = urlText;
+    if (url.find("://") == String::npos)
+        url = "http://" + url;
+
+    // The URL's own port wins; the component's port serves a URL that names none.
+    CURLU* parsed = curl_url();
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        curl_url_cleanup(parsed);
+        throw EHTTPError("HTTP error: invalid URL " + urlText);
+    }
+    char* portPart = nullptr;
+    const bool urlHasPort = curl_url_get(parsed, CURLUPART_PORT, &portPart, 0) == CURLUE_OK;
+    curl_free(portPart);
+    curl_url_cleanup(parsed);
+
+    Transfer t;
+    t.self = this;
+    t.alive = alive_;
+    t.fileMode = InputFileMode;
+    if (t.fileMode) {
+        if (Body.empty())
+            throw EHTTPError("HTTP error: no body file named");
+        t.path = LocalPath(Body);
+    }
+    const String post = postData ? *postData : String();
+
+    CURL* easy = curl_easy_init();
+    if (!easy)
+        throw EHTTPError("HTTP error: out of resources");
+    t.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferAccess::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TransferAccess::OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    if (!urlHasPort && Port != 0 && Port != 80)
+        curl_easy_setopt(easy, CURLOPT_PORT, static_cast<long>(Port));
+    curl_slist* headers = nullptr;
+    if (postData) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+
+    busy_ = true;
+    received_ = 0;
+    total_ = 0;
+    status_ = 0;
+    Active().insert(&t);
+    curl_multi_add_handle(Hub().multi, easy);
+
+    // The nested loop: the transfer moves on while every other event is handled.
+    while (!t.done) {
+        Pump();
+        if (t.done)
+            break;
+        curl_multi_poll(Hub().multi, nullptr, 0, 5, nullptr);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    Active().erase(&t);
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl_multi_remove_handle(Hub().multi, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    if (t.file)
+        std::fclose(t.file);
+    const bool alive = *t.alive;
+    if (!alive)
+        return;   // the component went away during the wait
+    busy_ = false;
+    received_ = t.received;
+    total_ = t.total;
+    status_ = static_cast<int>(code);
+
+    if (t.fileError)
+        throw EHTTPError("HTTP error: cannot write the body file " + Body);
+    const bool answered = t.result == CURLE_OK || (t.result == CURLE_PARTIAL_FILE && code > 0);
+    if (!answered) {
+        if (t.result == CURLE_COULDNT_RESOLVE_HOST || t.result == CURLE_COULDNT_RESOLVE_PROXY) {
+            if (OnInvalidHost)
+                OnInvalidHost();
+            throw EHTTPError("HTTP error: invalid host (" + CurlText(t.result) + ")");
+        }
+        if (t.result == CURLE_URL_MALFORMAT || t.result == CURLE_UNSUPPORTED_PROTOCOL)
+            throw EHTTPError("HTTP error: invalid URL " + urlText);
+        if (OnConnectionFailed)
+            OnConnectionFailed();
+        throw EHTTPError("HTTP error: connection failed (" + CurlText(t.result) + ")");
+    }
+    if (!t.fileMode)
+        Body = t.text;
+    if (status_ < 299) {
+        if (OnSuccess)
+            OnSuccess();
+    } else if (status_ > 399) {
+        if (OnFailure)
+            OnFailure();
+    }
+    if (*t.alive)
+        RunDropping(OnDisconnect);
+}

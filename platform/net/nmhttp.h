@@ -1,0 +1,62 @@
+#pragma once
+// The HTTP/1.0 client component of the internet pack. Get and Post block their caller while the
+// event loop keeps running (timer ticks, socket lines and clicks are handled during the call),
+// and return after the outcome event has run:
+//   OnSuccess for a reply status below 299, OnFailure above 399 (the call then returns normally),
+//   OnConnectionFailed or OnInvalidHost when no reply came; the call then raises EHTTPError
+//   after the handler has run.
+// Redirects are followed within one call. With InputFileMode the body of the last response is
+// written to the file named by Body (created anew when its header has arrived, whatever the
+// status); otherwise Body holds the reply text when the call returns. Errors raised inside
+// OnPacketRecvd and OnDisconnect are dropped; errors of the outcome handlers leave the call.
+#include "core/sysutils.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TNMHTTP {
+public:
+    TNMHTTP();
+    ~TNMHTTP();
+    TNMHTTP(const TNMHTTP&) = delete;
+    TNMHTTP& operator=(const TNMHTTP&) = delete;
+
+    String Host;                 // kept for the forms; every request goes to the host of its URL
+    int Port = 0;                // used when the URL names no port; 0 and 80 mean the default
+    int ReportLevel = 0;
+    bool InputFileMode = false;
+    String Body;                 // the body file's name in file mode, the reply text otherwise
+    String Header;               // kept for the forms
+    int ConnectTimeoutMs = 30000;
+
+    std::function<void()> OnSuccess;
+    std::function<void()> OnFailure;
+    std::function<void()> OnConnectionFailed;
+    std::function<void()> OnInvalidHost;
+    std::function<void()> OnPacketRecvd;
+    std::function<void()> OnDisconnect;
+
+    // Bytes of the current response's body so far, and its Content-Length (0 when absent).
+    int64_t ReceivedBytes() const { return received_; }
+    int64_t TotalBytes() const { return total_; }
+    int StatusCode() const { return status_; }
+    // True while a transfer holds a connection.
+    bool Connected() const { return busy_; }
+
+    void Get(const String& url);
+    // Form post; postData is sent as it stands (encode field values with FormEncode).
+    void Post(const String& url, const String& postData);
+
+    struct Transfer;   // one running request (implementation detail)
+
+private:
+    void Run(const String& url, const String* postData);
+    friend struct TransferAccess;
+
+    bool busy_ = false;
+    int64_t received_ = 0;
+    int64_t total_ = 0;
+    int status_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,423 @@
+#include "rtf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <QStringList>
+
+namespace {
+
+// 8-bit text in documents is the Windows Western code page; 0x80-0x9F differ from Latin-1.
+QChar FromAnsi(unsigned char c)
+{
+    static const char16_t k80[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    if (c >= 0x80 && c <= 0x9F)
+        return QChar(k80[c - 0x80]);
+    return QChar(char16_t(c));
+}
+
+// Deep nesting is legal but pointless; past this depth groups share their parent's state so a
+// file of braces cannot grow the stack without bound.
+constexpr size_t kMaxDepth = 512;
+constexpr size_t kMaxColors = 4096;
+constexpr int kMaxWordLength = 32;
+
+struct State {
+    bool Bold = false, Italic = false, Underline = false;
+    int HalfPoints = 0;
+    int ColorIndex = 0;
+    bool Skip = false;        // inside a destination whose text is not shown
+    bool ColorTable = false;  // inside \colortbl
+    int UnicodeSkip = 1;      // \uc: fallback characters that follow each \u
+    RtfAlignment Alignment = raLeft;
+};
+
+struct ColorEntry {
+    bool Auto = true;
+    TColor Color = clBlack;
+};
+
+bool IsSkippedDestination(const char* w)
+{
+    static const char* const kSkipped[] = {
+        "fonttbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr",
+        "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable",
+        "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
+        "colorschememapping", "datastore", "latentstyles", "filetbl", "pgdsctbl", "mmathPr",
+        "nonshppict", "shp", "shpinst", "bkmkstart", "bkmkend", "comment", "private", "template",
+        "title", "author", "operator", "subject", "keywords", "doccomm", "xe", "tc", "txe",
+        "objdata", "blipuid", "passwordhash", "wgrffmtfilter", "listtext", "pntext", "pntxta",
+        "pntxtb", "atnid", "atnauthor", "annotation", "userprops", "docvar"};
+    for (const char* s : kSkipped)
+        if (std::strcmp(s, w) == 0)
+            return true;
+    return false;
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& in) : in_(in) {}
+
+    RtfDocument Run()
+    {
+        doc_.IsRtf = true;
+        size_t n = in_.size();
+        while (pos_ < n && !done_) {
+            unsigned char c = static_cast<unsigned char>(in_[pos_++]);
+            switch (c) {
+            case '{': OpenGroup(); break;
+            case '}': CloseGroup(); break;
+            case '\\': Control(); break;
+            case '\r':
+            case '\n':
+            case '\0': break;
+            default: Text(FromAnsi(c)); break;
+            }
+        }
+        // A document cut short still shows its last paragraph.
+        if (!para_.Runs.empty())
+            EndParagraph();
+        return std::move(doc_);
+    }
+
+private:
+    State& Top() { return stack_.empty() ? outside_ : stack_.back(); }
+
+    void OpenGroup()
+    {
+        unicodePending_ = 0;
+        if (stack_.size() >= kMaxDepth) {
+            ++overflow_;
+            return;
+        }
+        State s = Top();
+        stack_.push_back(s);
+    }
+
+    void CloseGroup()
+    {
+        unicodePending_ = 0;
+        if (overflow_ > 0) {
+            --overflow_;
+            return;
+        }
+        if (stack_.empty())
+            return;   // a stray closing brace: passed over
+        if (stack_.back().ColorTable)
+            FinishColorEntry(false);
+        stack_.pop_back();
+        if (stack_.empty())
+            done_ = true;   // the document's own group has ended
+    }
+
+    void Control()
+    {
+        size_t n = in_.size();
+        if (pos_ >= n)
+            return;
+        unsigned char c = static_cast<unsigned char>(in_[pos_]);
+        if (std::isalpha(c)) {
+            Word();
+            return;
+        }
+        ++pos_;
+        switch (c) {
+        case '\'': Hex(); break;
+        case '\\':
+        case '{':
+        case '}': Text(QChar(char16_t(c))); break;
+        case '~': Text(QChar(char16_t(0xA0))); break;
+        case '_': Text(QChar(u'-')); break;
+        case '*': Top().Skip = true; break;
+        case '\r':
+        case '\n':
+            if (!Consumed())
+                Paragraph();
+            break;
+        default: break;   // \- optional hyphen, \| \: and unknown symbols
+        }
+    }
+
+    void Hex()
+    {
+        int value = 0, digits = 0;
+        while (digits < 2 && pos_ < in_.size()) {
+            int d = HexDigit(in_[pos_]);
+            if (d < 0)
+                break;
+            value = value * 16 + d;
+            ++digits;
+            ++pos_;
+        }
+        if (digits > 0)
+            Text(FromAnsi(static_cast<unsigned char>(value)));
+    }
+
+    static int HexDigit(char ch)
+    {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    }
+
+    void Word()
+    {
+        size_t n = in_.size();
+        char word[kMaxWordLength + 1];
+        int len = 0;
+        while (pos_ < n && std::isalpha(static_cast<unsigned char>(in_[pos_]))) {
+            if (len < kMaxWordLength)
+                word[len++] = in_[pos_];
+            ++pos_;
+        }
+        word[len] = 0;
+        bool hasParam = false, negative = false;
+        int64_t param = 0;
+        if (pos_ < n && in_[pos_] == '-' && pos_ + 1 < n && std::isdigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+            negative = true;
+            ++pos_;
+        }
+        while (pos_ < n && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+            hasParam = true;
+            // Saturate: a run of digits must not overflow.
+            if (param < 100000000000LL)
+                param = param * 10 + (in_[pos_] - '0');
+            ++pos_;
+        }
+        if (negative)
+            param = -param;
+        param = std::clamp<int64_t>(param, INT32_MIN, INT32_MAX);
+        if (pos_ < n && in_[pos_] == ' ')
+            ++pos_;
+        if (std::strcmp(word, "bin") == 0) {
+            // Binary data is never text, whatever group it stands in.
+            size_t skip = hasParam && param > 0 ? size_t(param) : 0;
+            pos_ += std::min(skip, n - pos_);
+            return;
+        }
+        if (Consumed())
+            return;
+        Apply(word, hasParam, int(param));
+    }
+
+    // After \u the fallback characters are passed over; a control word counts as one.
+    bool Consumed()
+    {
+        if (unicodePending_ > 0) {
+            --unicodePending_;
+            return true;
+        }
+        return false;
+    }
+
+    void Apply(const char* w, bool hasParam, int p)
+    {
+        State& s = Top();
+        auto is = [w](const char* name) { return std::strcmp(w, name) == 0; };
+        auto on = [&] { return !hasParam || p != 0; };
+        if (is("colortbl")) {
+            s.ColorTable = true;
+            s.Skip = true;
+            colors_.clear();
+            entry_ = ColorEntry();
+            return;
+        }
+        if (IsSkippedDestination(w)) {
+            s.Skip = true;
+            return;
+        }
+        if (s.ColorTable) {
+            int v = std::clamp(p, 0, 255);
+            if (is("red")) { entry_.Auto = false; entry_.Color = (entry_.Color & 0xFFFF00) | TColor(v); }
+            else if (is("green")) { entry_.Auto = false; entry_.Color = (entry_.Color & 0xFF00FF) | TColor(v) << 8; }
+            else if (is("blue")) { entry_.Auto = false; entry_.Color = (entry_.Color & 0x00FFFF) | TColor(v) << 16; }
+            return;
+        }
+        if (is("par") || is("sect") || is("page") || is("row")) Paragraph();
+        else if (is("line")) Text(QChar(u'\n'));
+        else if (is("tab") || is("cell")) Text(QChar(u'\t'));
+        else if (is("b")) s.Bold = on();
+        else if (is("i")) s.Italic = on();
+        else if (is("ul") || is("uld") || is("uldb") || is("ulw") || is("ulth")) s.Underline = on();
+        else if (is("ulnone")) s.Underline = false;
+        else if (is("fs")) s.HalfPoints = hasParam ? std::clamp(p, 2, 3276) : 24;
+        else if (is("cf")) s.ColorIndex = hasParam ? std::max(p, 0) : 0;
+        else if (is("plain")) { s.Bold = s.Italic = s.Underline = false; s.HalfPoints = 0; s.ColorIndex = 0; }
+        else if (is("pard")) s.Alignment = raLeft;
+        else if (is("ql")) s.Alignment = raLeft;
+        else if (is("qc")) s.Alignment = raCenter;
+        else if (is("qr")) s.Alignment = raRight;
+        else if (is("qj")) s.Alignment = raJustify;
+        else if (is("uc")) s.UnicodeSkip = hasParam ? std::clamp(p, 0, 16) : 1;
+        else if (is("u")) Unicode(hasParam ? p : 0);
+        else if (is("emdash")) Text(QChar(char16_t(0x2014)));
+        else if (is("endash")) Text(QChar(char16_t(0x2013)));
+        else if (is("bullet")) Text(QChar(char16_t(0x2022)));
+        else if (is("lquote")) Text(QChar(char16_t(0x2018)));
+        else if (is("rquote")) Text(QChar(char16_t(0x2019)));
+        else if (is("ldblquote")) Text(QChar(char16_t(0x201C)));
+        else if (is("rdblquote")) Text(QChar(char16_t(0x201D)));
+        else if (is("emspace") || is("enspace") || is("qmspace")) Text(QChar(u' '));
+    }
+
+    void Unicode(int code)
+    {
+        // The parameter is a signed 16-bit value: negative numbers stand for 32768..65535.
+        if (code < 0)
+            code += 65536;
+        if (code < 0 || code > 0xFFFF)
+            code = 0xFFFD;
+        if (code != 0)
+            Text(QChar(char16_t(code)));
+        unicodePending_ = Top().UnicodeSkip;
+    }
+
+    void Text(QChar ch)
+    {
+        if (Consumed())
+            return;
+        State& s = Top();
+        if (s.ColorTable) {
+            if (ch == u';')
+                FinishColorEntry(true);
+            return;
+        }
+        if (s.Skip || stack_.empty())
+            return;
+        para_.Alignment = s.Alignment;
+        RtfRun look;
+        look.Bold = s.Bold;
+        look.Italic = s.Italic;
+        look.Underline = s.Underline;
+        look.HalfPoints = s.HalfPoints;
+        if (s.ColorIndex >= 0 && size_t(s.ColorIndex) < colors_.size() && !colors_[s.ColorIndex].Auto) {
+            look.HasColor = true;
+            look.Color = colors_[s.ColorIndex].Color;
+        }
+        if (!para_.Runs.empty()) {
+            RtfRun& last = para_.Runs.back();
+            if (last.Bold == look.Bold && last.Italic == look.Italic && last.Underline == look.Underline &&
+                last.HalfPoints == look.HalfPoints && last.HasColor == look.HasColor &&
+                (!look.HasColor || last.Color == look.Color)) {
+                last.Text.append(ch);
+                return;
+            }
+        }
+        look.Text = QString(ch);
+        para_.Runs.push_back(std::move(look));
+    }
+
+    void FinishColorEntry(bool ended)
+    {
+        if (!ended && entry_.Auto)
+            return;   // nothing after the last ';'
+        if (colors_.size() < kMaxColors)
+            colors_.push_back(entry_);
+        entry_ = ColorEntry();
+    }
+
+    void Paragraph()
+    {
+        State& s = Top();
+        if (s.Skip || stack_.empty())
+            return;
+        para_.Alignment = s.Alignment;
+        EndParagraph();
+    }
+
+    void EndParagraph()
+    {
+        doc_.Paragraphs.push_back(std::move(para_));
+        para_ = RtfParagraph();
+    }
+
+    const std::string& in_;
+    size_t pos_ = 0;
+    bool done_ = false;
+    std::vector<State> stack_;
+    State outside_;
+    size_t overflow_ = 0;
+    int unicodePending_ = 0;
+    std::vector<ColorEntry> colors_;
+    ColorEntry entry_;
+    RtfParagraph para_;
+    RtfDocument doc_;
+};
+
+bool LooksLikeRtf(const std::string& bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.compare(i, 5, "{\\rtf") == 0;
+}
+
+}
+
+QString RtfParagraph::PlainText() const
+{
+    QString s;
+    for (const RtfRun& r : Runs)
+        s += r.Text;
+    return s;
+}
+
+QString RtfDocument::PlainText() const
+{
+    QStringList lines;
+    for (const RtfParagraph& p : Paragraphs)
+        lines << p.PlainText();
+    return lines.join(u'\n');
+}
+
+RtfDocument PlainTextDocument(const std::string& bytes)
+{
+    RtfDocument doc;
+    QString line;
+    bool open = false;
+    auto end = [&] {
+        RtfParagraph p;
+        if (!line.isEmpty()) {
+            RtfRun r;
+            r.Text = line;
+            p.Runs.push_back(std::move(r));
+        }
+        doc.Paragraphs.push_back(std::move(p));
+        line.clear();
+        open = false;
+    };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            end();
+        } else if (c == '\n') {
+            end();
+        } else if (c != 0) {
+            line.append(FromAnsi(c));
+            open = true;
+        } else {
+            open = true;
+        }
+    }
+    if (open)
+        end();
+    return doc;
+}
+
+RtfDocument ParseRtf(const std::string& bytes)
+{
+    if (!LooksLikeRtf(bytes))
+        return PlainTextDocument(bytes);
+    return Reader(bytes).Run();
+}

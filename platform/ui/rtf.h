@@ -1,0 +1,43 @@
+#pragma once
+// A small reader of rich text (RTF): paragraphs of runs with bold, italic, underline, size and
+// colour, which is all the rich edit shows. Tables, pictures, fields and the other destinations
+// are passed over. The reader never fails: damaged input yields what could be read before and
+// around the damage, and text that is not RTF at all is taken as plain lines.
+#include "ui/graphics.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+struct RtfRun {
+    QString Text;            // line breaks inside a paragraph are '\n', tabs '\t'
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    int HalfPoints = 0;      // font size in half points; 0 = the control's own size
+    bool HasColor = false;   // false = the control's own text colour
+    TColor Color = clBlack;
+    bool operator==(const RtfRun&) const = default;
+};
+
+enum RtfAlignment { raLeft, raCenter, raRight, raJustify };
+
+struct RtfParagraph {
+    std::vector<RtfRun> Runs;
+    RtfAlignment Alignment = raLeft;
+    QString PlainText() const;
+};
+
+struct RtfDocument {
+    bool IsRtf = false;      // false when the input was taken as plain text
+    std::vector<RtfParagraph> Paragraphs;
+    // The paragraphs joined with '\n'.
+    QString PlainText() const;
+};
+
+// Reads RTF from the bytes of a file. Input that does not begin with "{\rtf" is plain text,
+// one paragraph a line.
+RtfDocument ParseRtf(const std::string& bytes);
+
+// Plain text as a document, one paragraph a line (CR LF, CR or LF end a line).
+RtfDocument PlainTextDocument(const std::string& bytes);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12) and builds the project into build/.
+# Sourced by run.sh and test.sh; safe to run again: it installs only what is missing.
+set -euo pipefail
+
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libsdl2-dev
+  libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev osslsigncode
+  xvfb xdotool imagemagick espeak-ng sox)
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# build_tree <dir> [cmake options...]
+build_tree() {
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$ROOT/$dir" -j "$JOBS"
+}
+
+# Copies what goes beside the program (language file, pictures, sounds, cursor) into its folder.
+stage_program_files() {
+  local bindir="$1"
+  find "$ROOT/data" -mindepth 1 -maxdepth 1 ! -name host -exec cp -r {} "$bindir/" \;
+}

@@ -1,0 +1,361 @@
+// The media player and the wave player on SDL's audio, played for real (the dummy driver in
+// tests consumes the sound in real time, so the files are kept very short).
+#include "core/application.h"
+#include "media/mediaplayer.h"
+#include "media/waveplayer.h"
+#include "tempdir.h"
+#include "wavfile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every notice: the mode it found, its value and the thread it ran on.
+struct NoticeLog {
+    struct Notice {
+        TMPModes mode;
+        TMPNotifyValues value;
+        bool onUiThread;
+    };
+    std::vector<Notice> notices;
+    void Attach(TMediaPlayer& p)
+    {
+        p.OnNotify = [this, &p](TObject*) {
+            notices.push_back({p.Mode(), p.NotifyValue(), QThread::currentThread() == qApp->thread()});
+        };
+    }
+    bool WaitFor(size_t n, int ms = 3000)
+    {
+        return QTest::qWaitFor([&] { return notices.size() >= n; }, ms);
+    }
+};
+
+// Lets the event loop run for a while (to show that nothing more arrives).
+void Idle(int ms) { QTest::qWait(ms); }
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TMediaPlayer::ClearPlayHistory();
+        App().ClearMessages();
+        player.DeviceType = dtWaveAudio;
+        log.Attach(player);
+    }
+    ScopedTempDir dir;
+    TMediaPlayer player;
+    NoticeLog log;
+};
+
+TEST_F(MediaPlayerTest, PlaysToTheEndAndNotifiesOnceOnTheUiThreadAfterPlayReturned)
+{
+    WriteWav(dir.File("sounds/B1.wav"), 60);
+    EXPECT_EQ(player.Mode(), mpNotReady);
+    player.FileName = "sounds\\B1.wav";
+    player.Open();
+    EXPECT_EQ(player.Mode(), mpStopped);
+    EXPECT_NEAR(player.Length(), 60, 2);
+    player.Notify = true;
+    player.Play();
+    EXPECT_FALSE(player.Notify) << "the switch is consumed by the command";
+    EXPECT_EQ(player.Mode(), mpPlaying);
+    EXPECT_TRUE(log.notices.empty()) << "the notice comes through the event loop, not from inside Play";
+
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_GE(t.elapsed(), 40) << "the sound takes its time to play";
+    EXPECT_EQ(log.notices[0].mode, mpStopped);
+    EXPECT_EQ(log.notices[0].value, nvSuccessful);
+    EXPECT_TRUE(log.notices[0].onUiThread);
+    EXPECT_EQ(player.Error(), mpeNone);
+    Idle(100);
+    EXPECT_EQ(log.notices.size(), 1u);
+    EXPECT_EQ(TMediaPlayer::PlayHistory(), std::vector<String>{"sounds\\B1.wav"});
+}
+
+TEST_F(MediaPlayerTest, WithoutTheNotifySwitchTheEndIsSilentButTheModeChanges)
+{
+    WriteWav(dir.File("click.wav"), 40);
+    player.FileName = "click.wav";
+    player.Open();
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Mode() == mpStopped; }, 3000));
+    Idle(50);
+    EXPECT_TRUE(log.notices.empty());
+}
+
+TEST_F(MediaPlayerTest, FindsFilesWhateverTheCaseOfTheirNames)
+{
+    WriteWav(dir.File("Sounds/Welcome.WAV"), 30);
+    player.FileName = "sounds\\welcome.wav";
+    player.Open();
+    EXPECT_EQ(player.Mode(), mpStopped);
+    player.Close();
+    player.FileName = "SOUNDS\\WELCOME.wav";
+    player.Open();
+    EXPECT_EQ(player.Mode(), mpStopped);
+}
+
+TEST_F(MediaPlayerTest, PlaysEveryCommonPcmFormat)
+{
+    struct Case {
+        WavFormat format;
+        const char* name;
+    } cases[] = {
+        {{11025, 8, 1}, "8-bit mono 11025"},
+        {{22050, 16, 1}, "16-bit mono 22050"},
+        {{44100, 16, 2}, "16-bit stereo 44100"},
+        {{8000, 8, 2}, "8-bit stereo 8000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.notices.clear();
+        WriteWav(dir.File("tone.wav"), 50, c.format);
+        player.FileName = "tone.wav";
+        player.Open();
+        EXPECT_NEAR(player.Length(), 50, 2);
+        player.Notify = true;
+        player.Play();
+        ASSERT_TRUE(log.WaitFor(1));
+        EXPECT_EQ(player.Mode(), mpStopped);
+    }
+}
+
+TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseTheErrorAndLeaveThePlayerClosed)
+{
+    String good = MakeWav(50);
+    struct Case {
+        const char* name;
+        String content;
+        bool write;       // false: no such file
+        int error;
+    } cases[] = {
+        {"missing.wav", "", false, mpeFileNotFound},
+        {"empty.wav", "", true, mpeInvalidFile},
+        {"text.wav", "this is not a sound\r\n", true, mpeInvalidFile},
+        {"header.wav", good.substr(0, 20), true, mpeInvalidFile},
+        {"nofmt.wav", String("RIFF\x24\0\0\0WAVEdata\0\0\0\0", 20) + String(32, '\0'), true, mpeInvalidFile},
+        {"badformat.wav", [&] { String s = good; s[20] = 0x55; s[21] = 0x55; return s; }(), true, mpeInvalidFile},
+        {"zerorate.wav", [&] { String s = good; s[24] = s[25] = s[26] = s[27] = 0; return s; }(), true, mpeInvalidFile},
+        {"folder.wav", "", false, mpeFileNotFound},
+    };
+    std::filesystem::create_directories(dir.File("folder.wav"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.write)
+            dir.Write(c.name, c.content);
+        player.FileName = c.name;
+        player.Notify = true;
+        try {
+            player.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EMCIDeviceError& e) {
+            EXPECT_EQ(player.Error(), c.error);
+            EXPECT_EQ(String(e.what()), player.ErrorMessage());
+            EXPECT_NE(player.ErrorMessage().find(c.name), String::npos) << player.ErrorMessage();
+        }
+        EXPECT_EQ(player.Mode(), mpNotReady);
+        EXPECT_THROW(player.Play(), EMCIDeviceError);
+        EXPECT_EQ(player.Error(), mpeNotOpen);
+    }
+    Idle(30);
+    EXPECT_TRUE(log.notices.empty()) << "a failed command owes no notice";
+    EXPECT_TRUE(TMediaPlayer::PlayHistory().empty());
+}
+
+TEST_F(MediaPlayerTest, OnlyWaveAudioIsPlayed)
+{
+    WriteWav(dir.File("tune.mid"), 30);
+    player.FileName = "tune.mid";
+    player.DeviceType = dtAutoSelect;
+    EXPECT_THROW(player.Open(), EMCIDeviceError);
+    EXPECT_EQ(player.Error(), mpeUnsupported);
+    player.DeviceType = dtSequencer;
+    WriteWav(dir.File("tune.wav"), 30);
+    player.FileName = "tune.wav";
+    EXPECT_THROW(player.Open(), EMCIDeviceError);
+    player.DeviceType = dtAutoSelect;
+    player.Open();
+    EXPECT_EQ(player.Mode(), mpStopped);
+}
+
+TEST_F(MediaPlayerTest, StopEndsThePlayWithItsOwnNoticeAndThePlaysNoticeNeverComes)
+{
+    WriteWav(dir.File("long.wav"), 400);
+    player.FileName = "long.wav";
+    player.Open();
+    player.Notify = true;
+    player.Play();
+    Idle(60);
+    ASSERT_EQ(player.Mode(), mpPlaying);
+    player.Notify = true;
+    player.Stop();
+    EXPECT_EQ(player.Mode(), mpStopped);
+    int stoppedAt = player.Position();
+    EXPECT_LT(stoppedAt, 400);
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_EQ(log.notices[0].mode, mpStopped);
+    Idle(450);
+    EXPECT_EQ(log.notices.size(), 1u) << "the play's notice was superseded by the stop";
+    EXPECT_EQ(player.Position(), stoppedAt);
+
+    // Playing again goes on from where it stopped, to the end.
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_EQ(player.Position(), player.Length());
+}
+
+TEST_F(MediaPlayerTest, StopOfAStoppedPlayerStillNotifies)
+{
+    // The queue's handler stops a player it finds in another mode and relies on this notice.
+    WriteWav(dir.File("a.wav"), 30);
+    player.FileName = "a.wav";
+    player.Open();
+    player.Notify = true;
+    player.Stop();
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_EQ(log.notices[0].mode, mpStopped);
+}
+
+TEST_F(MediaPlayerTest, ASecondFileStartedFromTheNoticeFollowsTheFirst)
+{
+    WriteWav(dir.File("sounds/B1.wav"), 50);
+    WriteWav(dir.File("sounds/B1a.wav"), 50, {22050, 16, 1});
+    std::vector<String> pending{"sounds\\B1a.wav"};
+    player.OnNotify = [&](TObject*) {
+        log.notices.push_back({player.Mode(), player.NotifyValue(), true});
+        if (player.Mode() == mpStopped && !pending.empty()) {
+            player.Close();
+            player.FileName = pending.front();
+            pending.erase(pending.begin());
+            player.Open();
+            player.Notify = true;
+            player.Play();
+        }
+    };
+    player.FileName = "sounds\\B1.wav";
+    player.Open();
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_EQ(TMediaPlayer::PlayHistory(), (std::vector<String>{"sounds\\B1.wav", "sounds\\B1a.wav"}));
+    EXPECT_EQ(player.Mode(), mpStopped);
+    EXPECT_EQ(player.FileName, "sounds\\B1a.wav");
+}
+
+TEST_F(MediaPlayerTest, OpeningAnotherFileWhilePlayingReplacesTheSound)
+{
+    WriteWav(dir.File("one.wav"), 300);
+    WriteWav(dir.File("two.wav"), 40);
+    player.FileName = "one.wav";
+    player.Open();
+    player.Notify = true;
+    player.Play();
+    player.FileName = "two.wav";
+    player.Open();
+    EXPECT_EQ(player.Mode(), mpStopped);
+    EXPECT_NEAR(player.Length(), 40, 2);
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(log.WaitFor(1));
+    Idle(350);
+    EXPECT_EQ(log.notices.size(), 1u);
+}
+
+TEST_F(MediaPlayerTest, HandlerErrorsGoToTheDefaultErrorBox)
+{
+    WriteWav(dir.File("a.wav"), 30);
+    player.OnNotify = [&](TObject*) {
+        player.FileName = "gone.wav";
+        player.Open();   // fails inside the notice
+    };
+    player.FileName = "a.wav";
+    player.Open();
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !App().LastError().empty(); }, 3000));
+    EXPECT_NE(App().LastError().find("cannot be found"), String::npos);
+}
+
+TEST(MediaPlayerLifetime, ANoticeOwedByADestroyedPlayerIsDropped)
+{
+    ScopedTempDir dir;
+    WriteWav(dir.File("a.wav"), 30);
+    int calls = 0;
+    {
+        TMediaPlayer p;
+        p.OnNotify = [&](TObject*) { ++calls; };
+        p.FileName = "a.wav";
+        p.Open();
+        p.Notify = true;
+        p.Stop();   // notice posted, not yet delivered
+    }
+    Idle(50);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(MediaPlayerLifetime, TwoPlayersSoundAtTheSameTime)
+{
+    ScopedTempDir dir;
+    WriteWav(dir.File("a.wav"), 60);
+    WriteWav(dir.File("b.wav"), 60);
+    TMediaPlayer a, b;
+    int done = 0;
+    a.OnNotify = b.OnNotify = [&](TObject*) { ++done; };
+    a.FileName = "a.wav";
+    b.FileName = "b.wav";
+    a.Open();
+    b.Open();
+    a.Notify = b.Notify = true;
+    a.Play();
+    b.Play();
+    EXPECT_EQ(a.Mode(), mpPlaying);
+    EXPECT_EQ(b.Mode(), mpPlaying);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 3000));
+}
+
+TEST(WavePlayer, PlaysItsFileAndSaysWhenDone)
+{
+    ScopedTempDir dir;
+    WriteWav(dir.File("sounds/Click.wav"), 40);
+    TepWavePlayer w;
+    int done = 0;
+    w.OnDone = [&](TObject*) { ++done; };
+    w.FileName = "sounds\\click.wav";
+    w.Play();
+    EXPECT_TRUE(w.Playing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }, 3000));
+    EXPECT_FALSE(w.Playing());
+
+    // A new sound while one plays replaces it: one OnDone, for the second.
+    w.Play();
+    w.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 3000));
+    Idle(80);
+    EXPECT_EQ(done, 2);
+}
+
+TEST(WavePlayer, FailsWithTheErrorAndIgnoresPlayWhenDisabled)
+{
+    ScopedTempDir dir;
+    TepWavePlayer w;
+    w.FileName = "nothere.wav";
+    EXPECT_THROW(w.Play(), EMCIDeviceError);
+    EXPECT_FALSE(w.Playing());
+    EXPECT_NE(w.ErrorMessage().find("nothere.wav"), String::npos);
+    w.Stop();   // nothing open: harmless
+    w.Enabled = false;
+    EXPECT_NO_THROW(w.Play());
+    TMediaPlayer::ClearPlayHistory();
+    WriteWav(dir.File("nothere.wav"), 20);
+    w.Play();
+    EXPECT_TRUE(TMediaPlayer::PlayHistory().empty());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Pictures by extension (GIF through Qt, JPEG through libjpeg, BMP) and cursor files.
+#include "core/exceptions.h"
+#include "media/picture.h"
+#include "ui/cursors.h"
+
+#include "tempdir.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+// A 1 x 1 white GIF.
+const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00"
+                    "\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+
+String Encoded(const QImage& img, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes.toStdString();
+}
+
+QImage Red(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(255, 0, 0));
+    return img;
+}
+
+// A 2 x 2 cursor with hot spot (1, 0): 32-bit colour, one AND mask.
+String Cursor()
+{
+    String s;
+    auto u16 = [&](int v) { s += char(v & 255); s += char(v >> 8 & 255); };
+    auto u32 = [&](uint32_t v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); };
+    u16(0); u16(2); u16(1);
+    s += char(2); s += char(2); s += char(0); s += char(0);
+    u16(1); u16(0);
+    const uint32_t dib = 40 + 2 * 2 * 4 + 2 * 4;
+    u32(dib); u32(22);
+    u32(40); u32(2); u32(4); u16(1); u16(32); u32(0); u32(0); u32(0); u32(0); u32(0); u32(0);
+    for (int i = 0; i < 4; ++i) { s += char(0); s += char(0); s += char(255); s += char(255); }
+    for (int i = 0; i < 2; ++i) u32(0);
+    return s;
+}
+}
+
+TEST(Picture, LoadsByExtensionWhateverTheCase)
+{
+    ScopedTempDir dir;
+    dir.Write("a.gif", String(kGif, sizeof kGif - 1));
+    dir.Write("b.jpg", Encoded(Red(8, 4), "JPG"));
+    dir.Write("c.JPEG", Encoded(Red(3, 5), "JPG"));
+    dir.Write("d.bmp", Encoded(Red(6, 2), "BMP"));
+    struct Case {
+        const char* name;
+        int w, h;
+    } cases[] = {{"a.gif", 1, 1}, {"B.JPG", 8, 4}, {"c.jpeg", 3, 5}, {"D.bmp", 6, 2}};
+    for (const Case& c : cases) {
+        TPicture p;
+        p.LoadFromFile(c.name);
+        EXPECT_EQ(p.Width(), c.w) << c.name;
+        EXPECT_EQ(p.Height(), c.h) << c.name;
+    }
+    TPicture jpg;
+    jpg.LoadFromFile("b.jpg");
+    QColor px = jpg.CurrentFrame().pixelColor(4, 2);
+    EXPECT_GT(px.red(), 200);
+    EXPECT_LT(px.green(), 60);
+}
+
+TEST(Picture, BadFilesRaiseAndKeepThePicture)
+{
+    ScopedTempDir dir;
+    dir.Write("good.bmp", Encoded(Red(6, 2), "BMP"));
+    dir.Write("bad.jpg", "not a jpeg at all");
+    dir.Write("cut.jpg", Encoded(Red(64, 64), "JPG").substr(0, 40));
+    dir.Write("bad.gif", "GIF89a broken");
+    dir.Write("pic.png", Encoded(Red(2, 2), "PNG"));
+    TPicture p;
+    p.LoadFromFile("good.bmp");
+    EXPECT_THROW(p.LoadFromFile("missing.gif"), EFOpenError);
+    EXPECT_THROW(p.LoadFromFile("bad.jpg"), EInvalidGraphic);
+    EXPECT_THROW(p.LoadFromFile("cut.jpg"), EInvalidGraphic);
+    EXPECT_THROW(p.LoadFromFile("bad.gif"), EInvalidGraphic);
+    EXPECT_THROW(p.LoadFromFile("pic.png"), EInvalidGraphic);
+    EXPECT_EQ(p.Width(), 6);
+    EXPECT_EQ(p.FileName(), "good.bmp");
+}
+
+TEST(CursorFile, ReadsHotSpotAndPixels)
+{
+    ScopedTempDir dir;
+    dir.Write("dab4.cur", Cursor());
+    QImage img;
+    int hx = -1, hy = -1;
+    ASSERT_TRUE(ReadCursorFile("DAB4.CUR", img, hx, hy));
+    EXPECT_EQ(img.width(), 2);
+    EXPECT_EQ(img.height(), 2);
+    EXPECT_EQ(hx, 1);
+    EXPECT_EQ(hy, 0);
+    EXPECT_EQ(QColor::fromRgba(img.pixel(0, 0)).red(), 255);
+}
+
+TEST(CursorFile, MalformedFilesAreRefused)
+{
+    ScopedTempDir dir;
+    String good = Cursor();
+    const String cases[] = {"", "xx", good.substr(0, 30), good.substr(0, 70), String(good).replace(2, 1, "\x01")};
+    int i = 0;
+    for (const String& c : cases) {
+        dir.Write("c.cur", c);
+        QImage img;
+        int hx = 0, hy = 0;
+        EXPECT_FALSE(ReadCursorFile("c.cur", img, hx, hy)) << "case " << i++;
+    }
+    QCursor cur;
+    EXPECT_FALSE(LoadCursorFromFile("missing.cur", cur));
+}

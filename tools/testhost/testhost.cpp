@@ -1,0 +1,390 @@
+#include "testhost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// Splits what a socket sends into CR LF lines, calling back once per line.
+void ReadLines(QTcpSocket* s, std::shared_ptr<std::string> buffer,
+    const std::function<void(const std::string&)>& onLine)
+{
+    const QByteArray data = s->readAll();
+    buffer->append(data.constData(), data.size());
+    for (;;) {
+        const size_t end = buffer->find("\r\n");
+        if (end == std::string::npos)
+            break;
+        const std::string line = buffer->substr(0, end);
+        buffer->erase(0, end + 2);
+        onLine(line);
+    }
+    if (buffer->size() > 65536)   // a client that never ends its line
+        buffer->clear();
+}
+
+void SendLine(QTcpSocket* s, const std::string& line)
+{
+    const std::string out = line + "\r\n";
+    s->write(out.data(), static_cast<qint64>(out.size()));
+}
+
+std::string Between(const std::string& line, const std::string& from, const std::string& to)
+{
+    const size_t a = line.find(from);
+    if (a == std::string::npos)
+        return std::string();
+    const size_t start = a + from.size();
+    const size_t b = line.find(to, start);
+    return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
+}
+
+std::string Pad6(int n)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06d", n % 1000000);
+    return buf;
+}
+}
+
+TestHost::TestHost(TestHostOptions options, QObject* parent)
+    : QObject(parent), o_(std::move(options)), rng_(o_.Seed)
+{
+    Log = [](const std::string& text) {
+        std::fprintf(stdout, "%s\n", text.c_str());
+        std::fflush(stdout);
+    };
+    secondsToStart_ = o_.SalesSeconds;
+    gameNumber_ = o_.FirstGame;
+    o_.Calls = std::clamp(o_.Calls, 0, 75);
+    connect(&tick_, &QTimer::timeout, this, &TestHost::Tick);
+    connect(&request_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = request_.nextPendingConnection())
+            OnRequestConnection(s);
+    });
+    connect(&wait_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = wait_.nextPendingConnection())
+            OnWaitConnection(s);
+    });
+    connect(&game_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = game_.nextPendingConnection()) {
+            Note("game: connected");
+            gameClients_.push_back(s);
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                Note("game: closed by client");
+                gameClients_.erase(std::remove(gameClients_.begin(), gameClients_.end(), s), gameClients_.end());
+                s->deleteLater();
+            });
+            auto buffer = std::make_shared<std::string>();
+            connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+                ReadLines(s, buffer, [this](const std::string& l) { Note("game: < " + l); });
+            });
+        }
+    });
+    connect(&web_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = web_.nextPendingConnection())
+            OnWebConnection(s);
+    });
+}
+
+TestHost::~TestHost()
+{
+    Stop();
+    // Connections die with their listeners; none may call back into a host being destroyed.
+    for (QTcpServer* server : {&web_, &request_, &wait_, &game_})
+        for (QTcpSocket* s : server->findChildren<QTcpSocket*>()) {
+            QObject::disconnect(s, nullptr, nullptr, nullptr);
+            s->abort();
+            delete s;
+        }
+    gameClients_.clear();
+}
+
+bool TestHost::Start()
+{
+    struct L {
+        QTcpServer* server;
+        quint16 port;
+        const char* name;
+    };
+    for (const L& l : {L{&web_, o_.WebPort, "web"}, L{&request_, o_.RequestPort, "request"},
+             L{&wait_, o_.WaitPort, "waiting"}, L{&game_, o_.GamePort, "game"}}) {
+        if (!l.server->listen(QHostAddress::LocalHost, l.port)) {
+            Note(std::string(l.name) + ": cannot listen on port " + std::to_string(l.port) + ": " +
+                l.server->errorString().toStdString());
+            Stop();
+            return false;
+        }
+        Note(std::string(l.name) + ": listening on 127.0.0.1:" + std::to_string(l.server->serverPort()));
+    }
+    tick_.start(std::max(1, o_.TickMs));
+    return true;
+}
+
+void TestHost::Stop()
+{
+    tick_.stop();
+    web_.close();
+    request_.close();
+    wait_.close();
+    game_.close();
+}
+
+void TestHost::Note(const std::string& what)
+{
+    received_.push_back(what);
+    if (Log)
+        Log(what);
+}
+
+std::string TestHost::GameNumber() const { return Pad6(gameNumber_); }
+
+std::string TestHost::Field(char x, const std::string& value) const
+{
+    return std::string("$") + x + value + "%" + x;
+}
+
+// Faces column by column, five different numbers of each letter's range, each number + 50.
+std::string TestHost::FaceText(int faces)
+{
+    std::string text;
+    for (int f = 0; f < faces; ++f)
+        for (int col = 0; col < 5; ++col) {
+            std::vector<int> numbers;
+            for (int n = 1; n <= 15; ++n)
+                numbers.push_back(col * 15 + n);
+            std::shuffle(numbers.begin(), numbers.end(), rng_);
+            for (int row = 0; row < 5; ++row)
+                text += static_cast<char>(numbers[row] + 50);
+        }
+    return text;
+}
+
+std::string TestHost::LoginPage() const
+{
+    const std::string web = o_.HostName + ":" + std::to_string(WebPort());
+    std::string page = "<html><body>instruct:NONE%instmsg:%URL&http://" + o_.HostName + "/%";
+    if (o_.ChatPort > 0)
+        page += "chatip1:" + o_.HostName + "%chatport1:" + std::to_string(o_.ChatPort) + "%chatname1:Lobby%";
+    page += "newsurl:http://" + web + "/news/default.rtf%download:http://" + web + "/%downfile:plwin32.exe%"
+        "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
+        "%logo:logo.gif%adspace2:adspace2.gif%winnergif:winners.gif%</body></html>";
+    return page;
+}
+
+std::string TestHost::ReplyTo(const std::string& line)
+{
+    auto passwordOk = [this](const std::string& l) {
+        return o_.Password.empty() || Between(l, "#!PW", "#!AD") == o_.Password;
+    };
+    if (line.rfind("PPL!G6", 0) == 0) {
+        if (!passwordOk(line))
+            return "PPL!LOGINPW";
+        if (!o_.Refusal.empty())
+            return "PPL!LOGINNO" + o_.Refusal;
+        return "PPL!LOGINOK" + Field('A', "1") + Field('B', o_.Alias) + Field('0', o_.Balance) +
+            Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
+    }
+    if (line.rfind("PPL!S1", 0) == 0)
+        return "PPL!CARDRG1" + Field('A', std::to_string(serial_++)) + Field('B', FaceText(4));
+    if (line.rfind("PPL!S6", 0) == 0) {
+        std::string reply = "PPL!CARDRG1" + Field('A', std::to_string(serial_));
+        serial_ += 10;
+        for (char x = 'B'; x <= 'K'; ++x)
+            reply += Field(x, FaceText(4));
+        return reply;
+    }
+    if (line.rfind("PPL!B7", 0) == 0) {
+        if (!passwordOk(line))
+            return "PPL!LOGINPW";
+        if (!o_.Refusal.empty())
+            return "PPL!LOGINNO" + o_.Refusal;
+        int count = 4;
+        try {
+            count = std::clamp(std::stoi(Between(line, "#!NC", "#!LA")), 1, 4);
+        } catch (...) {
+        }
+        char ticket[16];
+        std::snprintf(ticket, sizeof ticket, "%012d", ++ticket_);
+        return "PPL!LOGINOK" + GameNumber() + ticket + Field('0', o_.Balance) + Field('B', FaceText(count)) +
+            Field('C', Between(line, "#!AT", "#!SK"));
+    }
+    if (line.rfind("PPL!GS", 0) == 0)
+        return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', "Ann,Bob") + Field('3', "Thanks for playing");
+    return std::string();
+}
+
+void TestHost::OnRequestConnection(QTcpSocket* s)
+{
+    Note("request: connected");
+    auto buffer = std::make_shared<std::string>();
+    connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+        ReadLines(s, buffer, [this, s](const std::string& line) {
+            Note("request: < " + line);
+            if (o_.SilentRequests)
+                return;
+            const std::string reply = ReplyTo(line);
+            if (reply.empty())
+                return;
+            Note("request: > " + reply);
+            SendLine(s, reply);
+        });
+    });
+}
+
+void TestHost::OnWaitConnection(QTcpSocket* s)
+{
+    Note("waiting: connected");
+    auto* timer = new QTimer(s);
+    auto sent = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, s, [this, s, timer, sent] {
+        if (*sent < o_.WaitLines) {
+            SendLine(s, "PPLACKWAT");
+            ++*sent;
+            return;
+        }
+        Note("waiting: > PPLACKBUY1");
+        SendLine(s, "PPLACKBUY1");
+        timer->stop();
+    });
+    connect(s, &QTcpSocket::disconnected, s, [this, s] {
+        Note("waiting: closed by client");
+        s->deleteLater();
+    });
+    auto buffer = std::make_shared<std::string>();
+    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+        ReadLines(s, buffer, [this](const std::string& l) { Note("waiting: < " + l); });
+    });
+    timer->start(std::max(1, o_.WaitMs));
+}
+
+std::string TestHost::StatusLine() const
+{
+    return "PPLGS" + Field('0', "A") + Field('8', GameNumber()) + Field('7', o_.Pattern) +
+        Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
+        Field('4', std::to_string(secondsToStart_));
+}
+
+std::string TestHost::GameStartLine()
+{
+    std::vector<int> balls;
+    for (int n = 1; n <= 75; ++n)
+        balls.push_back(n);
+    std::shuffle(balls.begin(), balls.end(), rng_);
+    lastCalls_.clear();
+    for (int i = 0; i < o_.Calls; ++i)
+        lastCalls_ += static_cast<char>(balls[i] + 50);
+    return "PPLGS" + Field('0', "B") + Field('8', GameNumber()) + Field('A', lastCalls_) + Field('9', "pat" + o_.Pattern.substr(7, 2) + ".gif") +
+        Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
+        Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
+}
+
+void TestHost::Broadcast(const std::string& line)
+{
+    for (QTcpSocket* s : gameClients_)
+        SendLine(s, line);
+}
+
+void TestHost::Tick()
+{
+    if (running_) {
+        if (++gameTicks_ >= o_.GameSeconds) {
+            Note("game: > " + GameOverLine());
+            Broadcast(GameOverLine());
+            running_ = false;
+            ++gameNumber_;
+            secondsToStart_ = o_.SalesSeconds;
+        }
+        return;
+    }
+    if (secondsToStart_ > 0) {
+        Broadcast(StatusLine());
+        --secondsToStart_;
+        return;
+    }
+    const std::string start = GameStartLine();
+    Note("game: > " + start);
+    Broadcast(start);
+    running_ = true;
+    gameTicks_ = 0;
+}
+
+void TestHost::OnWebConnection(QTcpSocket* s)
+{
+    auto buffer = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, done] {
+        const QByteArray data = s->readAll();
+        buffer->append(data.constData(), data.size());
+        if (*done)
+            return;
+        const size_t end = buffer->find("\r\n\r\n");
+        if (end == std::string::npos) {
+            if (buffer->size() > 65536)
+                s->abort();
+            return;
+        }
+        const std::string head = buffer->substr(0, end);
+        const std::string first = head.substr(0, head.find("\r\n"));
+        size_t length = 0;
+        std::string lower = head;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const size_t cl = lower.find("content-length:");
+        if (cl != std::string::npos)
+            length = std::min<size_t>(std::strtoul(lower.c_str() + cl + 15, nullptr, 10), 65536);
+        if (buffer->size() < end + 4 + length)
+            return;
+        *done = true;
+        const std::string body = buffer->substr(end + 4, length);
+        Note("web: < " + first + (body.empty() ? "" : " " + body));
+
+        const std::string method = first.substr(0, first.find(' '));
+        std::string path = Between(first, " ", " ");
+        int status = 200;
+        std::string reply;
+        std::string lowerPath = path;
+        std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
+            reply = LoginPage();
+        else if (method == "GET" && !o_.FilesFolder.empty() && path.find("..") == std::string::npos &&
+            path.size() > 1) {
+            // Files of the folder, found whatever the case of their names.
+            QDir dir(QString::fromStdString(o_.FilesFolder));
+            QString rel = QString::fromStdString(path.substr(1));
+            QString found;
+            const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
+            QDir cur = dir;
+            for (int i = 0; i < parts.size(); ++i) {
+                QString match;
+                for (const QString& e : cur.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                    if (e.compare(parts[i], Qt::CaseInsensitive) == 0)
+                        match = e;
+                if (match.isEmpty())
+                    break;
+                if (i + 1 == parts.size())
+                    found = cur.filePath(match);
+                else
+                    cur = QDir(cur.filePath(match));
+            }
+            QFile f(found);
+            if (!found.isEmpty() && f.open(QIODevice::ReadOnly)) {
+                const QByteArray content = f.readAll();
+                reply.assign(content.constData(), content.size());
+            } else
+                status = 404;
+        } else
+            status = 404;
+        if (status == 404)
+            reply = "<html><body>Not Found</body></html>";
+        Note("web: > " + std::to_string(status) + " " + std::to_string(reply.size()) + " bytes");
+        const std::string out = "HTTP/1.0 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+            "\r\nContent-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+        s->write(out.data(), static_cast<qint64>(out.size()));
+        s->disconnectFromHost();
+    });
+}

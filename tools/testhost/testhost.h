@@ -1,0 +1,106 @@
+#pragma once
+// A local game service for tests and for trying the client: the web login page and the game
+// host's request, waiting and game channels, all on 127.0.0.1, with timing and replies set by
+// options. Everything it receives is logged.
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+class QTcpSocket;
+
+struct TestHostOptions {
+    // Ports: 0 picks a free one (read the chosen port back from the host).
+    quint16 WebPort = 18080;
+    quint16 RequestPort = 11000;
+    quint16 WaitPort = 19990;
+    quint16 GamePort = 16000;
+    std::string HostName = "127.0.0.1";   // the game host the login reply names
+
+    // Timing, in milliseconds and counts.
+    int TickMs = 1000;           // one sales-status line per tick on the game channel
+    int SalesSeconds = 30;       // countdown of each game's card sales
+    int GameSeconds = 20;        // ticks from the game start to the game over line
+    int WaitMs = 1000;           // period of "PPLACKWAT" lines on the waiting channel
+    int WaitLines = 3;           // "PPLACKWAT" lines before "PPLACKBUY"
+
+    // The game.
+    int Calls = 75;              // length of the call sequence (at most 80)
+    int BingoIndex = 45;
+    int EndIndex = 50;
+    std::string Pattern = "A01000001";
+    std::string JackpotTable = "SA:500.00]F:50]FA:250.00]";
+    std::string Jackpot = "250.00";
+    int FirstGame = 1;
+    unsigned Seed = 1;
+
+    // Replies.
+    std::string Password;        // empty: any password is accepted
+    std::string Refusal;         // not empty: every login is refused with this text
+    std::string Alias = "TestPlayer";
+    std::string Balance = "10.00";
+    bool SilentRequests = false; // read requests, send no reply
+    int ChatPort = 0;            // named as chat room 1 when set
+    std::string FilesFolder;     // served over HTTP when set (images, sounds, news, packages)
+};
+
+class TestHost : public QObject {
+    Q_OBJECT
+public:
+    explicit TestHost(TestHostOptions options, QObject* parent = nullptr);
+    ~TestHost() override;
+
+    // Opens the four listeners; false (with the reason logged) when one cannot listen.
+    bool Start();
+    void Stop();
+
+    quint16 WebPort() const { return web_.serverPort(); }
+    quint16 RequestPort() const { return request_.serverPort(); }
+    quint16 WaitPort() const { return wait_.serverPort(); }
+    quint16 GamePort() const { return game_.serverPort(); }
+
+    // Every log line, also written to Log (stdout by default).
+    const std::vector<std::string>& Received() const { return received_; }
+    std::function<void(const std::string&)> Log;
+
+    int SecondsToStart() const { return secondsToStart_; }
+    std::string GameNumber() const;
+    const std::string& LastCalls() const { return lastCalls_; }
+
+    // The reply of the request channel to one line (empty: none), and the login page's text.
+    std::string ReplyTo(const std::string& requestLine);
+    std::string LoginPage() const;
+
+    // Lines of the game channel, as sent.
+    std::string StatusLine() const;
+    std::string GameStartLine();
+    static std::string GameOverLine() { return "PPLGS$0D%0"; }
+
+private:
+    void Note(const std::string& what);
+    void Tick();
+    void OnRequestConnection(QTcpSocket* s);
+    void OnWaitConnection(QTcpSocket* s);
+    void OnWebConnection(QTcpSocket* s);
+    void Broadcast(const std::string& line);
+    std::string FaceText(int faces);
+    std::string Field(char x, const std::string& value) const;
+
+    TestHostOptions o_;
+    QTcpServer web_, request_, wait_, game_;
+    QTimer tick_;
+    std::vector<QTcpSocket*> gameClients_;
+    std::vector<std::string> received_;
+    std::mt19937 rng_;
+    int secondsToStart_ = 0;
+    int gameNumber_ = 1;
+    bool running_ = false;       // a game is being played
+    int gameTicks_ = 0;
+    int serial_ = 1000;
+    int ticket_ = 0;
+    std::string lastCalls_;
+};
