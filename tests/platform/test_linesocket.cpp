@@ -247,6 +247,24 @@ TEST_F(LineSocketTest, HandlerThatClosesTheConnectionGetsNoFurtherLines)
     EXPECT_EQ(ev.disconnects, 0);
 }
 
+TEST_F(LineSocketTest, LinesArrivingWhileAHandlerWaitsInANestedLoopKeepTheirOrder)
+{
+    OpenAndWait();
+    client.Socket()->OnLine = [this](const String& line) {
+        ev.lines.push_back(line);
+        if (line == "box") {
+            // As a modal message box does: the loop runs while the handler waits.
+            for (int i = 0; i < 2000; ++i)
+                server.SendLine("line " + std::to_string(i));
+            WaitFor([] { return false; }, 100);
+        }
+    };
+    server.SendLine("box");
+    ASSERT_TRUE(WaitFor([&] { return ev.lines.size() == 2001; }, 10000));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(ev.lines[i + 1], "line " + std::to_string(i));
+}
+
 TEST_F(LineSocketTest, PeerCloseDeliversTheLastLinesThenDisconnects)
 {
     OpenAndWait();
