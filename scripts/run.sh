@@ -25,6 +25,8 @@ INI
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
+# The client reads its language file from the folder it is started in.
+cd "$BIN"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the client on a virtual screen (Xvfb)."
   xvfb-run -a "$BIN/plwin32"

@@ -232,6 +232,27 @@ public:
 
     // ---- sound
     void PlayWave(const String& name);
+    void PlayFile(const String& name);
+    void PlayOrBeep(const String& name);
+    void CheckSound(const String& name);
+    void PlayNextGameIs();
+    void PlayBingoSetSound();
+    void SetCallerSet(const String& prefix);
+    void SetBingoSet(const String& prefix, const String& count);
+    void MediaPlayer1Notify(TObject* Sender);
+    void TurnSoundON1Click(TObject* Sender);
+    void OFF1Click(TObject* Sender);
+    void GetNewSounds1Click(TObject* Sender);
+    void GetFunBingos1Click(TObject* Sender);
+    void Get1Click(TObject* Sender);
+    // The player's mode as its name ("Playing", "Stopped", ...).
+    String PlayerModeName() const;
+    // Bound by the windows created after this one: the file fetcher's Download (name, FetchKind)
+    // and the showing of the caller, shout and announcer set dialogs. Unbound, nothing happens.
+    std::function<void(const String& name, int kind)> OnDownload;
+    std::function<void()> OnShowCallerSets;
+    std::function<void()> OnShowBingoSets;
+    std::function<void()> OnShowAnnouncerSets;
 
     // ---- skins, pages, menus
     void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);

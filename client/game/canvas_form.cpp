@@ -91,6 +91,9 @@ void TForm1::CreateComponents()
 
     MediaPlayer1 = new TMediaPlayer;
     MediaPlayer1->Name = "MediaPlayer1";
+    MediaPlayer1->DeviceType = dtWaveAudio;
+    MediaPlayer1->Visible = false;
+    MediaPlayer1->OnNotify = [this](TObject* s) { MediaPlayer1Notify(s); };
     ColorDialog1 = new TColorDialog;
 
     CreateBottom();
@@ -133,11 +136,11 @@ void TForm1::CreateMenu()
     Large1 = item(Fonts1, "Large1", "Large", [this](TObject* s) { Large1Click(s); });
 
     Sound1 = MainMenu1->Add("Sound1", "Sounds");
-    TurnSoundON1 = item(Sound1, "TurnSoundON1", "ON", none);
-    OFF1 = item(Sound1, "OFF1", "OFF", none);
-    GetNewSounds1 = item(Sound1, "GetNewSounds1", "Set Bingo Caller", none);
-    GetFunBingos1 = item(Sound1, "GetFunBingos1", "Get Fun Bingos", none);
-    Get1 = item(Sound1, "Get1", "Set Announcer", none);
+    TurnSoundON1 = item(Sound1, "TurnSoundON1", "ON", [this](TObject* s) { TurnSoundON1Click(s); });
+    OFF1 = item(Sound1, "OFF1", "OFF", [this](TObject* s) { OFF1Click(s); });
+    GetNewSounds1 = item(Sound1, "GetNewSounds1", "Set Bingo Caller", [this](TObject* s) { GetNewSounds1Click(s); });
+    GetFunBingos1 = item(Sound1, "GetFunBingos1", "Get Fun Bingos", [this](TObject* s) { GetFunBingos1Click(s); });
+    Get1 = item(Sound1, "Get1", "Set Announcer", [this](TObject* s) { Get1Click(s); });
 
     CHATROOM1 = MainMenu1->Add("CHATROOM1", "Chat Room");
     JoinChatRoom1 = item(CHATROOM1, "JoinChatRoom1", "closed", none);

@@ -15,8 +15,6 @@ void TForm1::CLEARALL()
     anigrid1->Hide();
 }
 
-void TForm1::PlayWave(const String&) {}
-
 void TForm1::ApplySkin(const String&, const String&, const String&, TColor color)
 {
     for (TepEfRndBtn* b : {button4, tbimage, s1image, s2image, s3image, s4image})

@@ -168,7 +168,15 @@ void Tlogindialog::DoLogin()
     (void)ReplyValue("dsaveas:", reply);
     (void)ReplyValue("drunfile:", reply);
     Form1->ChatAllowed = ChatOkValue(reply);
-    // Content keys.
+    ReadContentKeys(reply);
+
+    Form1->WebLoginDone = true;
+    Form1->Connect();
+    Hide();
+}
+
+void Tlogindialog::ReadContentKeys(const String& reply)
+{
     Form1->ImageHost = ReplyValue("imageurl:", reply);
     Form1->AdminUrl = ReplyValue("adminurl:", reply);
     Form1->OnlineHelp1->SetCaption(Form1->AdminUrl);
@@ -176,10 +184,6 @@ void Tlogindialog::DoLogin()
     Form1->LogoPicture() = ReplyValue("logo:", reply);
     Form1->AdSpace2Picture() = ReplyValue("adspace2:", reply);
     Form1->WinnersPicture() = ReplyValue("winnergif:", reply);
-
-    Form1->WebLoginDone = true;
-    Form1->Connect();
-    Hide();
 }
 
 void Tlogindialog::NMHTTP1Failure(TObject*)

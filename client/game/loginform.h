@@ -35,6 +35,7 @@ public:
 
     void AutoLogin();
     void DoLogin();
+    void ReadContentKeys(const String& reply);
 
     // A web login is in progress (its request blocks in a nested loop).
     bool LoginInProgress() const { return loginInProgress_; }

@@ -3,7 +3,7 @@
 #include "canvas.h"
 #include "core/application.h"
 #include "core/files.h"
-
+#include "dialogs/dialogs.h"
 #include "loginform.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ void CreateClientWindows()
     Form1->Created();
     logindialog = new Tlogindialog;
     logindialog->Created();
-    // the secondary windows follow here
+    CreateDialogWindows();
     // Only these two are marked visible in their forms; the login dialog stays on top.
     Form1->Show();
     logindialog->Show();
@@ -23,7 +23,7 @@ void CreateClientWindows()
 
 void DestroyClientWindows()
 {
-
+    DestroyDialogWindows();
     delete logindialog;
     logindialog = nullptr;
     delete Form1;

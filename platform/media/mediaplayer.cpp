@@ -68,7 +68,6 @@ public:
     int TailMs() const { return spec_.freq > 0 ? int(int64_t(spec_.samples) * 1000 / spec_.freq) : 0; }
 
 private:
-
     bool Start(String& why)
     {
         SDL_SetMainReady();

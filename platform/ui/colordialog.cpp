@@ -1,5 +1,7 @@
 #include "colordialog.h"
 
+#include "core/application.h"
+
 #include <QColorDialog>
 
 namespace {
@@ -27,6 +29,10 @@ bool TColorDialog::Execute()
         Color = ColorToRGB(chosen);
         return true;
     }
+    // Where message boxes are answered by code (tests), nobody would answer a real dialog: it
+    // counts as cancelled instead of waiting.
+    if (App().HasAnswerer())
+        return false;
     QColor c = QColorDialog::getColor(ToQColor(Color), nullptr);
     if (!c.isValid())
         return false;

@@ -11,7 +11,8 @@ public:
     bool Execute();
 
     // Tests answer the dialog without a screen: the answerer gets the dialog (Color is the start
-    // colour) and returns true with the chosen colour in `chosen`, or false for Cancel.
+    // colour) and returns true with the chosen colour in `chosen`, or false for Cancel. Without
+    // one, while message boxes are answered by code, the dialog is cancelled at once.
     using Answerer = std::function<bool(const TColorDialog& dialog, TColor& chosen)>;
     static void SetAnswerer(Answerer a);
     static bool HasAnswerer();

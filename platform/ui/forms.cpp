@@ -146,10 +146,6 @@ bool TForm::HandleEvent(QEvent* e)
         }
         return false;
     }
-    if (e->type() == QEvent::Move) {
-        left_ = widget_->x();
-        top_ = widget_->y();
-    }
     if (e->type() == QEvent::Resize) {
         width_ = widget_->width();
         height_ = widget_->height();

@@ -49,6 +49,8 @@ void TMenuItem::SetCaption(const String& s)
     action_->setSeparator(s == "-");
     String shown = s;
     action_->setText(ToQ(shown));
+    if (menu_)
+        menu_->setTitle(ToQ(shown));
 }
 
 void TMenuItem::SetChecked(bool v)
@@ -95,6 +97,8 @@ TMenuItem* TMainMenu::Add(const String& name, const String& caption)
 {
     auto* item = new TMenuItem(nullptr, name, caption);
     items_.push_back(item);
+    // A top-level item is always a menu of its own, so the bar shows it as one.
+    item->Submenu()->setTitle(ToQ(caption));
     bar_->addAction(item->action_);
     return item;
 }

@@ -156,6 +156,14 @@ void TRichEdit::EditorChanged()
     syncing_ = false;
 }
 
+// The text drawn in the control's font follows it.
+void TRichEdit::ApplyFont()
+{
+    TWinControl::ApplyFont();
+    if (edit_)
+        Render();
+}
+
 void TRichEdit::SetReadOnly(bool v)
 {
     readOnly_ = v;

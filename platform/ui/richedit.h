@@ -20,7 +20,7 @@ public:
 
     // Reads a file as rich text (or, with PlainText set, as plain lines). A file that cannot be
     // opened raises EFOpenError and leaves the contents as they were; a damaged document shows
-    // what could be read of it.
+    // what could be read of it. (Lines.LoadFromFile reads plain lines whatever PlainText says.)
     void LoadFromFile(const String& fileName);
     bool PlainText = false;
 
@@ -34,12 +34,15 @@ public:
     const RtfDocument& Document() const { return doc_; }
     QTextEdit* Editor() const { return edit_; }
 
+protected:
+    void ApplyFont() override;
+
 private:
     void SetDocument(RtfDocument doc);
     void LinesChanged();
     void Render();
     void EditorChanged();
-    QTextEdit* edit_;
+    QTextEdit* edit_ = nullptr;
     RtfDocument doc_;
     bool syncing_ = false;
     bool readOnly_ = false;

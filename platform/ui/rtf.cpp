@@ -294,26 +294,29 @@ private:
         if (s.Skip || stack_.empty())
             return;
         para_.Alignment = s.Alignment;
-        RtfRun look;
-        look.Bold = s.Bold;
-        look.Italic = s.Italic;
-        look.Underline = s.Underline;
-        look.HalfPoints = s.HalfPoints;
+        bool hasColor = false;
+        TColor color = clBlack;
         if (s.ColorIndex >= 0 && size_t(s.ColorIndex) < colors_.size() && !colors_[s.ColorIndex].Auto) {
-            look.HasColor = true;
-            look.Color = colors_[s.ColorIndex].Color;
+            hasColor = true;
+            color = colors_[s.ColorIndex].Color;
         }
         if (!para_.Runs.empty()) {
             RtfRun& last = para_.Runs.back();
-            if (last.Bold == look.Bold && last.Italic == look.Italic && last.Underline == look.Underline &&
-                last.HalfPoints == look.HalfPoints && last.HasColor == look.HasColor &&
-                (!look.HasColor || last.Color == look.Color)) {
+            if (last.Bold == s.Bold && last.Italic == s.Italic && last.Underline == s.Underline &&
+                last.HalfPoints == s.HalfPoints && last.HasColor == hasColor && (!hasColor || last.Color == color)) {
                 last.Text.append(ch);
                 return;
             }
         }
-        look.Text = QString(ch);
-        para_.Runs.push_back(std::move(look));
+        RtfRun run;
+        run.Bold = s.Bold;
+        run.Italic = s.Italic;
+        run.Underline = s.Underline;
+        run.HalfPoints = s.HalfPoints;
+        run.HasColor = hasColor;
+        run.Color = color;
+        run.Text = QString(ch);
+        para_.Runs.push_back(std::move(run));
     }
 
     void FinishColorEntry(bool ended)

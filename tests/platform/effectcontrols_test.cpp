@@ -195,6 +195,16 @@ TEST(TColorDialog, AnswererChoosesOrCancels)
     TColorDialog::SetAnswerer(nullptr);
 }
 
+TEST(TColorDialog, UnansweredInTestsCountsAsCancelled)
+{
+    ASSERT_FALSE(TColorDialog::HasAnswerer());
+    ASSERT_TRUE(App().HasAnswerer());
+    TColorDialog d;
+    d.Color = clOlive;
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.Color, clOlive);
+}
+
 TEST(TColorDialog, StartsFromTheColourItLastReturned)
 {
     TColorDialog d;

@@ -131,15 +131,15 @@ TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseTheErrorAndLeaveThePlayerClo
     String good = MakeWav(50);
     struct Case {
         const char* name;
-        String content;   // empty name content: the file is not written at all
-        bool write;
+        String content;
+        bool write;       // false: no such file
         int error;
     } cases[] = {
         {"missing.wav", "", false, mpeFileNotFound},
         {"empty.wav", "", true, mpeInvalidFile},
         {"text.wav", "this is not a sound\r\n", true, mpeInvalidFile},
         {"header.wav", good.substr(0, 20), true, mpeInvalidFile},
-        {"nofmt.wav", "RIFF\x24\0\0\0WAVEdata\0\0\0\0" + String(32, '\0'), true, mpeInvalidFile},
+        {"nofmt.wav", String("RIFF\x24\0\0\0WAVEdata\0\0\0\0", 20) + String(32, '\0'), true, mpeInvalidFile},
         {"badformat.wav", [&] { String s = good; s[20] = 0x55; s[21] = 0x55; return s; }(), true, mpeInvalidFile},
         {"zerorate.wav", [&] { String s = good; s[24] = s[25] = s[26] = s[27] = 0; return s; }(), true, mpeInvalidFile},
         {"folder.wav", "", false, mpeFileNotFound},

@@ -110,6 +110,15 @@ TEST_F(RichEditTest, TextOutsideLatin1ReadsAsQuestionMarkInLines)
     EXPECT_EQ(edit->Editor()->toPlainText(), QString::fromUtf8("\xe2\x82\xac" "5 caf\xc3\xa9"));
 }
 
+TEST_F(RichEditTest, UnsizedTextFollowsTheControlsFont)
+{
+    dir.Write("f.rtf", "{\\rtf1 plain {\\fs40 big}}");
+    edit->LoadFromFile("f.rtf");
+    edit->SetFontSize(14);
+    EXPECT_EQ(FormatAt(0, 0).font().pointSize(), 14);
+    EXPECT_EQ(FormatAt(0, 6).font().pointSize(), 20);
+}
+
 TEST_F(RichEditTest, TypedTextReachesLines)
 {
     edit->Lines.Add("one");

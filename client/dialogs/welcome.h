@@ -1,0 +1,30 @@
+#pragma once
+// The news window: shows the game site's news document, fetched again only when its address
+// has changed or the cached copy is gone.
+#include "net/nmhttp.h"
+#include "ui/forms.h"
+#include "ui/richedit.h"
+#include "ui/stdctrls.h"
+
+#include <memory>
+
+class TForm2 : public TForm {
+public:
+    TForm2();
+
+    TPanel* Panel1;
+    TRichEdit* RichEdit1;
+    std::unique_ptr<TNMHTTP> NMHTTP1;
+
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void NMHTTP1Success(TObject* Sender);
+    void NMHTTP1Failure(TObject* Sender);
+    void NMHTTP1ConnectionFailed(TObject* Sender);
+    void NMHTTP1InvalidHost(TObject* Sender);
+
+private:
+    void CreateComponents();
+};
+
+extern TForm2* Form2;
