@@ -7,6 +7,8 @@
 #include "ui/stdctrls.h"
 
 #include "core/clock.h"
+
+#include <array>
 #include "net/retrydelay.h"
 
 class TDrawGrid;
@@ -231,6 +233,12 @@ public:
     void Small1Click(TObject* Sender);
     void Large1Click(TObject* Sender);
     void AutodauberClick(TObject* Sender);
+    // The pattern of the coming game, decoded into the pattern fields.
+    void SetPattern(const String& code);
+    void LoadPatternGrid(const String& name);
+    void ClearPatterns();
+    void BuildPatternVariants(const std::array<int, 5>& rows);
+    void BuildPackPatterns(int size);
 
     // ---- sound
     void PlayWave(const String& name);

@@ -30,3 +30,4 @@ void TForm1::Quit1Click(TObject*) { Close(); }
 void TForm1::HandleHostMessage(int, const String&) {}
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}
+void TForm1::LoadPatternGrid(const String&) {}
