@@ -79,19 +79,25 @@ void TForm1::PlayWave(const String& name)
 
 void TForm1::MediaPlayer1Notify(TObject*)
 {
-    // No guard here: a failure goes to the default error box and the entry stays first in the
-    // queue (it is removed only once it opened), to be tried at the next notice.
     if (PlayerModeName() == "Stopped") {
-        if (soundque->Items.Count() > 0) {
-            MediaPlayer1->Close();
-            MediaPlayer1->FileName = soundque->Items[0];
-            MediaPlayer1->Open();
+        // An entry that cannot be opened is reported in the default error box and dropped, so
+        // one bad file never holds up the sounds queued behind it.
+        while (soundque->Items.Count() > 0) {
+            String next = soundque->Items[0];
             soundque->Items.Delete(0);
+            MediaPlayer1->Close();
+            MediaPlayer1->FileName = next;
+            try {
+                MediaPlayer1->Open();
+            } catch (const std::exception& e) {
+                Application->HandleException(e);
+                continue;
+            }
             MediaPlayer1->Notify = true;
             MediaPlayer1->Play();
-        } else {
-            MediaPlayer1->Notify = false;
+            return;
         }
+        MediaPlayer1->Notify = false;
     } else {
         // The stop's own notice comes back here and finds the player stopped.
         MediaPlayer1->Notify = true;

@@ -228,22 +228,25 @@ TEST_F(Sound, APlayerFailureIsShownAndTurnsTheSoundOff)
     EXPECT_TRUE(Played().empty()) << "the sound stays off";
 }
 
-TEST_F(Sound, AQueuedFileThatFailsGoesToTheErrorBoxAndStaysFirst)
+TEST_F(Sound, AQueuedFileThatFailsIsReportedOnceAndTheQueueGoesOn)
 {
     dir.Write("sounds/G50.wav", "not a wave at all");
     f->PlayWave("B1");
     f->PlayWave("G50");
     f->PlayWave("B1a");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !App().LastError().empty(); }, 5000));
+    ASSERT_TRUE(WaitPlayed(2));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_NE(App().LastError().find("G50.wav"), String::npos);
+    int errors = 0;
+    for (const auto& m : App().Messages())
+        errors += m.IsError;
+    EXPECT_EQ(errors, 1);
     EXPECT_EQ(f->SoundOn, "TRUE") << "a failure in the queue does not turn the sound off";
-    EXPECT_EQ(Queue(), (Names{"sounds\\G50.wav", "sounds\\B1a.wav"}));
-    EXPECT_EQ(Played(), Names{"sounds\\B1.wav"});
-    // The next sound that ends tries the entry again; mended on disk, the queue goes on.
-    WriteWav(dir.File("sounds/G50.wav"), 40);
+    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\B1a.wav"}));
+    EXPECT_TRUE(Queue().empty());
+    // Later sounds are not held up by the bad file either.
     f->PlayFile("click.wav");
-    ASSERT_TRUE(WaitPlayed(4));
-    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\click.wav", "sounds\\G50.wav", "sounds\\B1a.wav"}));
+    ASSERT_TRUE(WaitPlayed(3));
     ASSERT_TRUE(WaitIdle());
 }
 
