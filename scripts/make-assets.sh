@@ -155,17 +155,21 @@ convert -size 191x91 gradient:'#ffffff'-'#c0e0e0' \
     -fill '#004040' -pointsize 13 -gravity South -annotate +0+4 'Play the pattern to win' \
     -colors 64 "$data/bingo.gif"
 
-# The winners box backdrop: the names go into the framed box at the left, the payout into the
-# small box at the right, the maker's line into the light panel at the bottom.
-convert -size 349x272 gradient:'#101040'-'#000000' \
-    -font "$FONT" -gravity North -fill '#ffd700' -stroke '#804000' -strokewidth 1 \
-    -pointsize 24 -annotate +0+6 'WINNERS CIRCLE' \
-    -fill '#ffffff' -stroke '#ffd700' -strokewidth 3 -draw 'roundrectangle 25,40 205,142 8,8' \
-    -fill '#ffffff' -stroke '#ffd700' -strokewidth 3 -draw 'roundrectangle 236,100 334,142 8,8' \
-    -stroke none -fill '#ffd700' -pointsize 15 -gravity NorthWest -annotate +252+78 'PAYOUT' \
-    -fill '#e8e8f0' -draw 'roundrectangle 4,160 222,268 6,6' \
-    -fill '#ffd700' -draw 'polygon 285,165 294,190 320,190 299,205 307,230 285,215 263,230 271,205 250,190 276,190' \
-    -colors 64 "$data/winnerbox.gif"
+# winnerbox FILE TOP BOTTOM: the winners box backdrop: the names go into the framed box at the
+# left, the payout into the small box at the right, the maker's line into the light panel at
+# the bottom.
+winnerbox() {
+    convert -size 349x272 gradient:"$2"-"$3" \
+        -font "$FONT" -gravity North -fill '#ffd700' -stroke '#804000' -strokewidth 1 \
+        -pointsize 24 -annotate +0+6 'WINNERS CIRCLE' \
+        -fill '#ffffff' -stroke '#ffd700' -strokewidth 3 -draw 'roundrectangle 25,40 205,142 8,8' \
+        -fill '#ffffff' -stroke '#ffd700' -strokewidth 3 -draw 'roundrectangle 236,100 334,142 8,8' \
+        -stroke none -fill '#ffd700' -pointsize 15 -gravity NorthWest -annotate +252+78 'PAYOUT' \
+        -fill '#e8e8f0' -draw 'roundrectangle 4,160 222,268 6,6' \
+        -fill '#ffd700' -draw 'polygon 285,165 294,190 320,190 299,205 307,230 285,215 263,230 271,205 250,190 276,190' \
+        -colors 64 "$1"
+}
+winnerbox "$data/winnerbox.gif" '#101040' '#000000'
 
 # The daubing cursor: a round translucent dab, hot spot in its centre. ImageMagick writes the
 # icon layout; the cursor's type (2) and hot spot (16, 16) go into the header afterwards.
@@ -240,10 +244,12 @@ pattern 04 1000101010001000101010001 letterx.gif 'Letter X'
 pattern 05 1100011000000000000000000 square.gif 'Small
 square'
 
-# Advertising pictures named by a login reply (one GIF, one JPEG) and a second winners box.
+# The pictures the test host's login reply names (second advertising space, winners box), and
+# a JPEG advertisement for a reply that names one.
 convert -size 190x85 gradient:'#400080'-'#c040c0' -font "$FONT" -gravity center \
     -fill white -pointsize 22 -annotate +0-12 'Jackpot night' \
-    -fill '#ffd700' -pointsize 14 -annotate +0+18 'every Friday' -colors 64 "$host/images/ad1.gif"
+    -fill '#ffd700' -pointsize 14 -annotate +0+18 'every Friday' -colors 64 "$host/images/adspace2.gif"
+winnerbox "$host/images/winners.gif" '#104010' '#000000'
 convert -size 190x85 gradient:'#804000'-'#ffc040' -font "$FONT" -gravity center \
     -fill white -pointsize 20 -annotate +0+0 'Invite a friend' -quality 80 "$host/images/ad2.jpg"
 

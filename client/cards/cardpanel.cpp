@@ -9,6 +9,7 @@ CardPanel1::CardPanel1(TWinControl* owner) : TPanel(owner)
     card->SetLeft(0);
     card->SetTop(0);
     card->SetBevels(bvNone, bvNone);
+    card->BorderWidth = 0;
     bingoCards.Fill(nullptr);
     bingoCards[1] = card;
     Hide();

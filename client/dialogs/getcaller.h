@@ -1,26 +1,12 @@
 #pragma once
 // The caller dialog: lists the caller voices the game site offers and installs the one chosen.
-#include "net/nmhttp.h"
-#include "ui/forms.h"
-#include "ui/stdctrls.h"
+#include "soundsetform.h"
 
-#include <memory>
-
-class Tgetcset : public TForm {
+class Tgetcset : public TSoundSetForm {
 public:
     Tgetcset();
 
-    TPanel* Panel1;
-    TLabel* Label1;
-    TLabel* Label2;
-    TListBox* ListBox1;
-    TProgressBar* ProgressBar1;
-    TButton* CloseButton;
-    std::unique_ptr<TNMHTTP> NMHTTP1;
 
-    // 1: the list was asked for; 2: a set was chosen, so the next success is its package.
-    int FetchStage = 0;
-    String SetName;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

@@ -7,6 +7,8 @@
 #include "ui/stdctrls.h"
 
 #include "core/clock.h"
+
+#include <array>
 #include "net/retrydelay.h"
 
 class TDrawGrid;
@@ -17,6 +19,7 @@ class TBasicClientSocket;
 class TLineSocket;
 class TTextClient;
 class TMediaPlayer;
+class TepWavePlayer;
 
 class TForm1 : public TForm, public MainWindowState {
 public:
@@ -32,6 +35,7 @@ public:
     TBasicClientSocket* BasicClientSocket4;   // waiting channel
     TTextClient* ChatClient = nullptr;
     TMediaPlayer* MediaPlayer1;
+    TepWavePlayer* epWavePlayer1;   // the round buttons' click sound
     TColorDialog* ColorDialog1;
 
     // ---- picture area at the top
@@ -229,6 +233,12 @@ public:
     void Small1Click(TObject* Sender);
     void Large1Click(TObject* Sender);
     void AutodauberClick(TObject* Sender);
+    // The pattern of the coming game, decoded into the pattern fields.
+    void SetPattern(const String& code);
+    void LoadPatternGrid(const String& name);
+    void ClearPatterns();
+    void BuildPatternVariants(const std::array<int, 5>& rows);
+    void BuildPackPatterns(int size);
 
     // ---- sound
     void PlayWave(const String& name);
@@ -245,14 +255,10 @@ public:
     void GetNewSounds1Click(TObject* Sender);
     void GetFunBingos1Click(TObject* Sender);
     void Get1Click(TObject* Sender);
+    // The round buttons' own click sound.
+    void PlayClickSound(TObject* Sender, const String& sound);
     // The player's mode as its name ("Playing", "Stopped", ...).
     String PlayerModeName() const;
-    // Bound by the windows created after this one: the file fetcher's Download (name, FetchKind)
-    // and the showing of the caller, shout and announcer set dialogs. Unbound, nothing happens.
-    std::function<void(const String& name, int kind)> OnDownload;
-    std::function<void()> OnShowCallerSets;
-    std::function<void()> OnShowBingoSets;
-    std::function<void()> OnShowAnnouncerSets;
 
     // ---- pictures of the program folder: shown when present, else asked of the file fetcher
     void LoadAdPicture(const String& name);

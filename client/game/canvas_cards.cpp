@@ -5,6 +5,7 @@
 #include "board.h"
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
+#include "cards/patterns.h"
 #include "langutils.h"
 #include "ui/colordialog.h"
 #include "ui/grids.h"
@@ -104,3 +105,15 @@ void TForm1::MarkBoardNumber(int number) { ::MarkBoardNumber(*this, *board, numb
 void TForm1::ClearBoard() { ::ClearBoard(*this, *board); }
 
 void TForm1::boardDrawCell(TObject*, int col, int row, const TRect&) { ::BoardDrawCell(*this, *board, col, row); }
+
+void TForm1::SetPattern(const String& code)
+{
+    DecodePatternCode(*this, code);
+    LoadPatternGrid(PatternGridPicture);
+}
+
+void TForm1::ClearPatterns() { ::ClearPatterns(*this); }
+
+void TForm1::BuildPatternVariants(const std::array<int, 5>& rows) { ::BuildPatternVariants(*this, rows); }
+
+void TForm1::BuildPackPatterns(int size) { ::BuildPackPatterns(*this, size); }

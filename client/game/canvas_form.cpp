@@ -5,6 +5,7 @@
 #include "core/application.h"
 
 #include "media/mediaplayer.h"
+#include "media/waveplayer.h"
 #include "net/basicclientsocket.h"
 #include "net/textclient.h"
 #include "ui/colordialog.h"
@@ -60,6 +61,7 @@ TForm1::~TForm1()
     delete BasicClientSocket3;
     delete BasicClientSocket4;
     delete MediaPlayer1;
+    delete epWavePlayer1;
     delete ColorDialog1;
     delete Timer1;
     delete balltimer;
@@ -94,6 +96,8 @@ void TForm1::CreateComponents()
     MediaPlayer1->DeviceType = dtWaveAudio;
     MediaPlayer1->Visible = false;
     MediaPlayer1->OnNotify = [this](TObject* s) { MediaPlayer1Notify(s); };
+    epWavePlayer1 = new TepWavePlayer;
+    epWavePlayer1->Name = "epWavePlayer1";
     ColorDialog1 = new TColorDialog;
 
     CreateBottom();
@@ -326,6 +330,8 @@ void TForm1::CreateSideColumn()
     for (int i = 0; i < 4; ++i) {
         *btns[i] = Make<TepEfRndBtn>(Panel18, btnNames[i], 4 + i * 23, 88, 21, 21);
         (*btns[i])->SetCaption(IntToStr(i + 1));
+        (*btns[i])->ClickSound = "sounds\\click.wav";
+        (*btns[i])->OnClickSound = [this](TObject* s, const String& f) { PlayClickSound(s, f); };
     }
     tbtext = MakeLabel(Panel18, "tbtext", 4, 112, "Enter Card Into the Game");
     tbtext->SetAutoSize(false);

@@ -2,6 +2,8 @@
 // every connection attempt, the silence watchdog, and where each received line goes.
 #include "canvas.h"
 
+#include "dialogs/badcomms.h"
+
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "core/application.h"
@@ -121,7 +123,8 @@ void TForm1::TickWatchdog()
 void TForm1::ShowBadComms()
 {
     ConnectRetries = 0;
-    // The communication alert (Form3) is shown from here once that window is part of the client.
+    if (Form3)
+        Form3->Show();
 }
 
 void TForm1::DebugLog(const String& text)

@@ -2,6 +2,8 @@
 // the start-up order right until then.
 #include "canvas.h"
 
+#include "hostprotocol.h"
+
 #include "ui/eproundbtn.h"
 #include "ui/grids.h"
 
@@ -27,6 +29,28 @@ void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
 void TForm1::Quit1Click(TObject*) { Close(); }
-void TForm1::HandleHostMessage(int, const String&) {}
+// The replies and lines of the game: for now the login success opens the waiting channel and
+// starts the one-second timer; the other kinds are handled with the game cycle.
+void TForm1::HandleHostMessage(int kind, const String& line)
+{
+    if (kind != hmLogin || Copy(line, 1, 11) != "PPL!LOGINOK")
+        return;
+    Alias = HostField(line, 'B');
+    Label9->SetCaption(Alias);
+    Balance = HostField(line, '0');
+    f_credits->SetCaption(Balance);
+    SecondsToStart = StrToInt(HostField(line, '5'));
+    LoggedIn = true;
+    CountdownOn = true;
+    OnWaitingChannel = true;
+    SilenceSeconds = 0;
+    Timer1->SetEnabled(true);
+    ConnectRetries = 0;
+    OpenSocket(4, "9990");
+    WaitChannelArm = SecondsToStart;
+    SilenceSeconds = 0;
+    RequestBusy = false;
+}
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}
+void TForm1::LoadPatternGrid(const String&) {}

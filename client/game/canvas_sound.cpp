@@ -2,11 +2,14 @@
 // the one media player; sounds asked for while one plays wait in soundque and follow in order.
 #include "canvas.h"
 
-#include "fetchkind.h"
-
 #include "core/application.h"
 #include "core/checked.h"
 #include "media/mediaplayer.h"
+#include "media/waveplayer.h"
+#include "dialogs/getannouncer.h"
+#include "dialogs/getbingos.h"
+#include "dialogs/getcaller.h"
+#include "dialogs/gifdown.h"
 
 namespace {
 const String kSoundFolder = "sounds\\";
@@ -76,19 +79,25 @@ void TForm1::PlayWave(const String& name)
 
 void TForm1::MediaPlayer1Notify(TObject*)
 {
-    // No guard here: a failure goes to the default error box and the entry stays first in the
-    // queue (it is removed only once it opened), to be tried at the next notice.
     if (PlayerModeName() == "Stopped") {
-        if (soundque->Items.Count() > 0) {
-            MediaPlayer1->Close();
-            MediaPlayer1->FileName = soundque->Items[0];
-            MediaPlayer1->Open();
+        // An entry that cannot be opened is reported in the default error box and dropped, so
+        // one bad file never holds up the sounds queued behind it.
+        while (soundque->Items.Count() > 0) {
+            String next = soundque->Items[0];
             soundque->Items.Delete(0);
+            MediaPlayer1->Close();
+            MediaPlayer1->FileName = next;
+            try {
+                MediaPlayer1->Open();
+            } catch (const std::exception& e) {
+                Application->HandleException(e);
+                continue;
+            }
             MediaPlayer1->Notify = true;
             MediaPlayer1->Play();
-        } else {
-            MediaPlayer1->Notify = false;
+            return;
         }
+        MediaPlayer1->Notify = false;
     } else {
         // The stop's own notice comes back here and finds the player stopped.
         MediaPlayer1->Notify = true;
@@ -108,8 +117,9 @@ void TForm1::PlayOrBeep(const String& name)
 
 void TForm1::CheckSound(const String& name)
 {
-    if (!FileExists(kSoundFolder + name) && OnDownload)
-        OnDownload(name, fkSound);
+    // When it has arrived the fetcher plays it once through PlayFile.
+    if (!FileExists(kSoundFolder + name) && gifdownload)
+        gifdownload->Download(name, fkSound);
 }
 
 void TForm1::PlayNextGameIs()
@@ -119,8 +129,9 @@ void TForm1::PlayNextGameIs()
     if (FileExists(kSoundFolder + PatternSound)) {
         PlayFile("nextgameis.wav");
         PlayFile(PatternSound);
-    } else if (OnDownload) {
-        OnDownload(PatternSound, fkPatternSound);
+    } else if (gifdownload) {
+        // Its arrival calls this again, which then finds the sound.
+        gifdownload->Download(PatternSound, fkPatternSound);
     }
 }
 
@@ -183,22 +194,31 @@ void TForm1::GetNewSounds1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowCallerSets)
-        OnShowCallerSets();
+    if (getcset)
+        getcset->Show();
 }
 
 void TForm1::GetFunBingos1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowBingoSets)
-        OnShowBingoSets();
+    if (getbings)
+        getbings->Show();
 }
 
 void TForm1::Get1Click(TObject*)
 {
     SoundsMuted = true;
     PlayWave("null.wav");
-    if (OnShowAnnouncerSets)
-        OnShowAnnouncerSets();
+    if (getaset)
+        getaset->Show();
+}
+
+void TForm1::PlayClickSound(TObject*, const String& sound)
+{
+    // The pack's own player, beside the queue: a click never waits behind a call. It follows
+    // the sound switch and the muting of the sound-set dialogs; a missing file is silent.
+    if (!SoundIsOn(SoundOn) || SoundsMuted || !FileExists(sound))
+        return;
+    epWavePlayer1->PlayFile(sound);
 }

@@ -12,6 +12,8 @@ String HostField(const String& line, char x)
     return Copy(line, s + 2, count);
 }
 
+int HostIntField(const String& line, char x) { return StrToInt(HostField(line, x)); }
+
 bool LinePrefix(const String& line, const String& literal)
 {
     return line.size() >= literal.size() && line.compare(0, literal.size(), literal) == 0;

@@ -39,6 +39,9 @@ enum HostMessageKind : int {
 // is below 1, so a missing or misplaced "%X" reads as empty).
 String HostField(const String& line, char x);
 
+// A numeric field: its value as a decimal integer; raises EConvertError when it is not one.
+int HostIntField(const String& line, char x);
+
 // The first Length(literal) characters of line equal literal exactly; a shorter line fails.
 bool LinePrefix(const String& line, const String& literal);
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 std::vector<String> g_history;
@@ -34,10 +36,11 @@ class AudioOut {
 public:
     static AudioOut* Get(String& why)
     {
-        static AudioOut out;
-        if (!out.device_ && !out.Start(why))
+        // Never destroyed: SDL's audio thread may still run while the program's statics go.
+        static AudioOut* out = new AudioOut;
+        if (!out->device_ && !out->Start(why))
             return nullptr;
-        return &out;
+        return out;
     }
     void Add(Voice* v)
     {
@@ -125,6 +128,44 @@ private:
 };
 
 bool IsWaveName(const String& name) { return SameText(ExtractFileExt(name), ".wav"); }
+
+Uint32 Get32(const std::vector<Uint8>& b, size_t at)
+{
+    return Uint32(b[at]) | Uint32(b[at + 1]) << 8 | Uint32(b[at + 2]) << 16 | Uint32(b[at + 3]) << 24;
+}
+
+void Put32(std::vector<Uint8>& b, size_t at, Uint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<Uint8>(v >> (8 * i));
+}
+
+// The file's bytes, with the length of every RIFF chunk cut to the bytes that really follow it:
+// the wave reader reserves a chunk's declared length before it reads, so a damaged header
+// would otherwise make it ask for gigabytes. A file cut short stays playable as far as it goes.
+bool ReadWaveBytes(const String& path, std::vector<Uint8>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const size_t size = bytes.size();
+    if (size < 12 || SDL_memcmp(bytes.data(), "RIFF", 4) != 0)
+        return true;
+    if (Get32(bytes, 4) > size - 8)
+        Put32(bytes, 4, static_cast<Uint32>(std::min<size_t>(size - 8, UINT32_MAX)));
+    size_t at = 12;
+    while (at + 8 <= size) {
+        size_t length = Get32(bytes, at + 4);
+        size_t room = size - (at + 8);
+        if (length > room) {
+            length = room;
+            Put32(bytes, at + 4, static_cast<Uint32>(std::min<size_t>(room, UINT32_MAX)));
+        }
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
 
 // How often a playing voice is looked at.
 constexpr int kPollMs = 5;
@@ -265,11 +306,17 @@ void TMediaPlayer::Open()
     if (!out)
         Fail(mpeNoDevice, why);
 
+    std::vector<Uint8> file;
+    if (!ReadWaveBytes(path, file))
+        Fail(mpeFileNotFound, FileName);
     SDL_AudioSpec fileSpec{};
     Uint8* raw = nullptr;
     Uint32 rawLength = 0;
-    if (!SDL_LoadWAV(path.c_str(), &fileSpec, &raw, &rawLength))
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &fileSpec, &raw, &rawLength))
         Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
+    file.clear();
+    file.shrink_to_fit();
     std::unique_ptr<Uint8, void (*)(Uint8*)> rawHolder(raw, [](Uint8* p) { SDL_FreeWAV(p); });
 
     SDL_AudioCVT cvt;

@@ -1,8 +1,9 @@
 #pragma once
 // The class library's media player, for wave audio: one file at a time, opened, played
-// asynchronously, stopped and closed. Sound goes out through SDL2's audio queue; the player
-// watches the queue from a timer of the user-interface thread, so its completion notice
-// (OnNotify) is always delivered there, through the event dispatch, never on SDL's audio thread.
+// asynchronously, stopped and closed. Every player is one voice of the program's single SDL2
+// audio output (mixed on SDL's audio thread); a timer of the user-interface thread sees a
+// voice end, so the completion notice (OnNotify) is always delivered there, posted through the
+// event loop and run through the event dispatch, never on SDL's audio thread.
 #include "core/exceptions.h"
 #include "core/sysutils.h"
 #include "ui/controls.h"

@@ -83,6 +83,9 @@ void TBasicClientSocket::Open()
     socket_.Reset();
     const unsigned gen = socket_.generation_;
     auto* s = new QTcpSocket;
+    // Bounds what piles up while a handler waits in a nested loop: a full buffer makes the
+    // peer wait instead of growing memory.
+    s->setReadBufferSize(64 * 1024);
     socket_.Attach(s);
     QObject::connect(s, &QTcpSocket::connected, s, [this, gen] { Connected(gen); });
     QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, gen](QAbstractSocket::SocketError e) {

@@ -220,6 +220,9 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The component connects directly, as it always has; proxy variables of the environment
+    // must not send the player's login elsewhere.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferAccess::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);

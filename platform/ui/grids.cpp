@@ -274,6 +274,13 @@ void TDrawGrid::Paint(QPainter& p)
     p.drawImage(0, 0, *surface_);
 }
 
+void TDrawGrid::SetVisible(bool v)
+{
+    // Shown again, the grid is exposed: erased and drawn at its next paint.
+    drawn_ = false;
+    TWinControl::SetVisible(v);
+}
+
 void TDrawGrid::SetColor(TColor c)
 {
     TWinControl::SetColor(c);
@@ -281,18 +288,12 @@ void TDrawGrid::SetColor(TColor c)
     drawn_ = false;
 }
 
-void TDrawGrid::SetBounds(int left, int top, int width, int height)
-{
-    TWinControl::SetBounds(left, top, width, height);
-    drawn_ = false;
-}
-
 bool TDrawGrid::HandleEvent(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::Show:
-    case QEvent::Resize:
-        // An exposure: the surface is erased before the next paint draws it.
+        // An exposure: the surface is erased before the next paint draws it. (A new size makes
+        // a new surface, which does the same.)
         drawn_ = false;
         return TWinControl::HandleEvent(e);
     case QEvent::MouseButtonPress: {

@@ -82,7 +82,7 @@ public:
     // Draws the grid lines and every cell at once (no erase), then shows the result.
     void Repaint() override;
     void SetColor(TColor c) override;
-    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool v) override;
     bool HandleEvent(QEvent* e) override;
 
 private:

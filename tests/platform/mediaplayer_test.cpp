@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +170,23 @@ TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseTheErrorAndLeaveThePlayerClo
     EXPECT_TRUE(TMediaPlayer::PlayHistory().empty());
 }
 
+TEST_F(MediaPlayerTest, AFileCutShortPlaysAsFarAsItGoesWhateverItsHeaderClaims)
+{
+    // The data chunk claims 2.6 GB; only 60 ms follow. Nothing of the claim is reserved.
+    String wav = MakeWav(60);
+    size_t data = wav.find("data");
+    for (int i = 0; i < 4; ++i)
+        wav[data + 4 + i] = "\x14\x00\x01\x9d"[i];
+    wav[4] = wav[5] = wav[6] = wav[7] = '\xff';
+    dir.Write("cut.wav", wav);
+    player.FileName = "cut.wav";
+    player.Open();
+    EXPECT_NEAR(player.Length(), 60, 2);
+    player.Notify = true;
+    player.Play();
+    ASSERT_TRUE(log.WaitFor(1));
+}
+
 TEST_F(MediaPlayerTest, OnlyWaveAudioIsPlayed)
 {
     WriteWav(dir.File("tune.mid"), 30);
@@ -186,7 +205,7 @@ TEST_F(MediaPlayerTest, OnlyWaveAudioIsPlayed)
 
 TEST_F(MediaPlayerTest, StopEndsThePlayWithItsOwnNoticeAndThePlaysNoticeNeverComes)
 {
-    WriteWav(dir.File("long.wav"), 400);
+    WriteWav(dir.File("long.wav"), 250);
     player.FileName = "long.wav";
     player.Open();
     player.Notify = true;
@@ -197,10 +216,10 @@ TEST_F(MediaPlayerTest, StopEndsThePlayWithItsOwnNoticeAndThePlaysNoticeNeverCom
     player.Stop();
     EXPECT_EQ(player.Mode(), mpStopped);
     int stoppedAt = player.Position();
-    EXPECT_LT(stoppedAt, 400);
+    EXPECT_LT(stoppedAt, 250);
     ASSERT_TRUE(log.WaitFor(1));
     EXPECT_EQ(log.notices[0].mode, mpStopped);
-    Idle(450);
+    Idle(300);
     EXPECT_EQ(log.notices.size(), 1u) << "the play's notice was superseded by the stop";
     EXPECT_EQ(player.Position(), stoppedAt);
 
@@ -318,6 +337,28 @@ TEST(MediaPlayerLifetime, TwoPlayersSoundAtTheSameTime)
     EXPECT_EQ(a.Mode(), mpPlaying);
     EXPECT_EQ(b.Mode(), mpPlaying);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 3000));
+}
+
+TEST(MediaPlayerNoOutput, OpenFailsWithTheErrorWhenNoAudioOutputCanBeStarted)
+{
+    // A fresh process, whose audio has not been started, with a driver that does not exist.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("SDL_AUDIODRIVER", "nosuchdriver");
+            ScopedTempDir dir;
+            WriteWav(dir.File("a.wav"), 30);
+            TMediaPlayer p;
+            p.FileName = "a.wav";
+            try {
+                p.Open();
+            } catch (const EMCIDeviceError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(p.Error() == mpeNoDevice && p.Mode() == mpNotReady ? 0 : 2);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "No sound output is available");
 }
 
 TEST(WavePlayer, PlaysItsFileAndSaysWhenDone)

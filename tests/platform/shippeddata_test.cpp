@@ -141,7 +141,8 @@ TEST(ShippedData, TheTestHostHasAPictureAGridAndASoundForEachPattern)
         ++patterns;
     }
     EXPECT_GE(patterns, 3);
-    ExpectPicture(Data("host/images/ad1.gif"), 190, 85);
+    ExpectPicture(Data("host/images/adspace2.gif"), 190, 85);
+    ExpectPicture(Data("host/images/winners.gif"), 349, 272);
     ExpectPicture(Data("host/images/ad2.jpg"), 190, 85);
     QFile news(QString::fromStdString(Data("host/news/default.rtf")));
     ASSERT_TRUE(news.open(QIODevice::ReadOnly));

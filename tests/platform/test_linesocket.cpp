@@ -1,11 +1,17 @@
 // The client socket component against a real line server on 127.0.0.1.
 #include "core/application.h"
+#include "core/clock.h"
 #include "core/exceptions.h"
 #include "lineserver.h"
 #include "net/basicclientsocket.h"
 #include "waitfor.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 struct Events {
@@ -247,6 +253,24 @@ TEST_F(LineSocketTest, HandlerThatClosesTheConnectionGetsNoFurtherLines)
     EXPECT_EQ(ev.disconnects, 0);
 }
 
+TEST_F(LineSocketTest, LinesArrivingWhileAHandlerWaitsInANestedLoopKeepTheirOrder)
+{
+    OpenAndWait();
+    client.Socket()->OnLine = [this](const String& line) {
+        ev.lines.push_back(line);
+        if (line == "box") {
+            // As a modal message box does: the loop runs while the handler waits.
+            for (int i = 0; i < 2000; ++i)
+                server.SendLine("line " + std::to_string(i));
+            WaitFor([] { return false; }, 100);
+        }
+    };
+    server.SendLine("box");
+    ASSERT_TRUE(WaitFor([&] { return ev.lines.size() == 2001; }, 10000));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(ev.lines[i + 1], "line " + std::to_string(i));
+}
+
 TEST_F(LineSocketTest, PeerCloseDeliversTheLastLinesThenDisconnects)
 {
     OpenAndWait();
@@ -276,4 +300,61 @@ TEST(WinsockErrors, QtErrorsMapToWinsockNumbers)
     EXPECT_EQ(WinsockErrorOf(QAbstractSocket::SocketTimeoutError), 10060);
     EXPECT_EQ(WinsockErrorOf(QAbstractSocket::NetworkError), 10065);
     EXPECT_EQ(WinsockErrorOf(QAbstractSocket::HostNotFoundError), 11001);
+}
+
+namespace {
+// A listener on 127.0.0.1 that never accepts, its queue filled, so a further connect hangs.
+struct StuckListener {
+    int fd = -1;
+    std::vector<int> fillers;
+    quint16 port = 0;
+    StuckListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int c = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(c, F_SETFL, O_NONBLOCK);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers.push_back(c);
+        }
+    }
+    ~StuckListener()
+    {
+        for (int c : fillers)
+            ::close(c);
+        ::close(fd);
+    }
+};
+}
+
+TEST_F(LineSocketTest, ConnectThatNeverCompletesTimesOutOnTheClock)
+{
+    StuckListener stuck;
+    WaitFor([] { return false; }, 50);
+    ManualClock clock;
+    Clock::Install(&clock);
+    client.Port = std::to_string(stuck.port);
+    client.Open();
+    WaitFor([] { return false; }, 200);
+    if (ev.connects != 0) {
+        Clock::Install(nullptr);
+        GTEST_SKIP() << "this system completed the connect to a full listener";
+    }
+    clock.Advance(client.ConnectTimeoutMs - 1);
+    EXPECT_EQ(ev.connects, 0);
+    clock.Advance(1);
+    EXPECT_EQ(ev.connects, 1);
+    EXPECT_EQ(ev.lastError, WSAETIMEDOUT);
+    EXPECT_FALSE(client.Connecting());
+    clock.Advance(60000);
+    EXPECT_EQ(ev.connects, 1);
+    Clock::Install(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "cardslots.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,59 @@ TEST_F(SlotDrawing, AfterClearCardsTheNextPaintStillShowsFreeAndTheSerial)
     EXPECT_GT(Count(img, Rect(52, 66, 74, 73), ink), 5);
 }
 
+// First row and column holding ink in a rectangle, relative to its corner; -1 when blank.
+std::pair<int, int> FirstInk(const QImage& img, const TRect& r, TColor background)
+{
+    int top = -1, left = -1;
+    for (int y = r.Top; y < r.Bottom && top < 0; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (PixelColor(img, x, y) != background) {
+                top = y - r.Top;
+                break;
+            }
+    for (int x = r.Left; x < r.Right && left < 0; ++x)
+        for (int y = r.Top; y < r.Bottom; ++y)
+            if (PixelColor(img, x, y) != background) {
+                left = x - r.Left;
+                break;
+            }
+    return {left, top};
+}
+
+TEST_F(SlotDrawing, TextPlacesFollowTheCellAndTheFace)
+{
+    QImage img = Render();
+    // "1" stands 7 pixels into its cell, "11" twoDigitLeft (3) pixels: same first glyph, 4 apart.
+    auto one = FirstInk(img, CellArea(kFace1X, kFace1Y, 0, 0), clWhite);
+    auto eleven = FirstInk(img, CellArea(kFace1X, kFace1Y, 2, 0), clWhite);
+    EXPECT_EQ(one.first - eleven.first, 4);
+    EXPECT_EQ(one.second, eleven.second);
+    // "Free" on face 1 stands two pixels higher than on the other faces.
+    auto free1 = FirstInk(img, CellArea(kFace1X, kFace1Y, 2, 2), clWhite);
+    auto free2 = FirstInk(img, CellArea(kFace2X, kFace2Y, 2, 2), clWhite);
+    auto free3 = FirstInk(img, CellArea(kFace3X, kFace3Y, 2, 2), clWhite);
+    EXPECT_EQ(free2.second - free1.second, 2);
+    EXPECT_EQ(free3.second, free2.second);
+    EXPECT_EQ(free1.first, free2.first);
+}
+
+TEST_F(SlotDrawing, AnUndaubedCellKeepsItsOldEllipseUntilTheGridsAreWiped)
+{
+    card.bought = true;
+    card.SetNumberCalled(0, 7, 1);
+    card.MarkCell(nullptr, 1, 1, 1);
+    card.RefreshMarks();
+    const TRect cell = CellArea(0, 0, 1, 1);
+    EXPECT_GT(CountNear(card.Grid1->Surface(), cell, clBlue, 0), 150);
+    card.SetNumberCalled(0, 7, 0);
+    card.RefreshMarks();   // white again; the handler draws no ellipse and erases nothing
+    ASSERT_EQ(card.cellColor[1](1, 1), clWhite);
+    EXPECT_GT(CountNear(card.Grid1->Surface(), cell, clBlue, 0), 150);
+    card.ClearGrids();
+    EXPECT_EQ(CountNear(card.Grid1->Surface(), cell, clBlue, 0), 0);
+    EXPECT_GT(CountNear(card.Grid1->Surface(), cell, clWhite, 0), 200);
+}
+
 // ---- the board
 
 class BoardDrawing : public ::testing::Test {
@@ -183,9 +237,14 @@ protected:
     TDrawGrid board{deck.Host.get()};
 };
 
-int Lit(const QImage& img, const TRect& r)
+// Pixels that text of a colour whose brightest channel is full covers at least half, on black:
+// the measure of a stroke's width whatever its colour.
+int Covered(const QImage& img, const TRect& r, int full)
 {
-    return Count(img, r, [](TColor c) { return (c & 0xFF) > 60 || (c >> 8 & 0xFF) > 60 || (c >> 16 & 0xFF) > 60; });
+    return Count(img, r, [full](TColor c) {
+        int top = std::max({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)});
+        return 2 * top >= full;
+    });
 }
 
 TEST_F(BoardDrawing, BlackBoardRedLettersGrayNumbers)
@@ -213,7 +272,7 @@ TEST_F(BoardDrawing, CalledNumbersAreBoldYellowOnTheSpotAndAfterARepaint)
     EXPECT_GT(CountNear(after, NumberArea(12), clYellow, 40), 0);
     EXPECT_EQ(CountNear(after, NumberArea(12), clGray, 16), 0);
     EXPECT_EQ(CountNear(after, NumberArea(13), clYellow, 40), 0);
-    EXPECT_GT(Lit(after, NumberArea(12)), Lit(before, NumberArea(12)));   // bold
+    EXPECT_GT(Covered(after, NumberArea(12), 255), Covered(before, NumberArea(12), 128) * 5 / 4);   // bold
 
     ClearBoard(deck.State, board);
     QImage cleared = RenderControl(board);

@@ -2,12 +2,16 @@
 // muted state, the shout rotation and what a failing player does. Real wave files are played
 // through the media player (the dummy audio driver in tests), kept very short.
 #include "game/canvas.h"
-#include "game/fetchkind.h"
 #include "game/langutils.h"
 #include "game/settings.h"
 #include "core/application.h"
 #include "core/files.h"
 #include "media/mediaplayer.h"
+#include "ui/eproundbtn.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/getannouncer.h"
+#include "dialogs/getbingos.h"
+#include "dialogs/getcaller.h"
 
 #include "tempdir.h"
 #include "wavfile.h"
@@ -31,7 +35,6 @@ protected:
         Form1->Created();
         f = Form1;
         f->SoundOn = "TRUE";
-        f->OnDownload = [this](const String& name, int kind) { downloads.push_back({name, kind}); };
         TMediaPlayer::ClearPlayHistory();
         App().ClearMessages();
         beeps = App().BeepCount();
@@ -40,6 +43,7 @@ protected:
     {
         // Let a chain still running end before the window goes.
         WaitIdle();
+        DestroyDialogWindows();
         delete Form1;
         Form1 = nullptr;
         SetProgramFolder(String());
@@ -66,7 +70,6 @@ protected:
 
     ScopedTempDir dir;
     TForm1* f = nullptr;
-    std::vector<std::pair<String, int>> downloads;
     int beeps = 0;
 };
 
@@ -119,7 +122,6 @@ TEST_F(Sound, OnlyTheExactTextTrueCountsAsOn)
     QTest::qWait(20);
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(NewBeeps(), 0);
-    EXPECT_TRUE(downloads.empty());
 }
 
 TEST_F(Sound, AMissingFileIsSilentExceptWhereTheClientWouldBeep)
@@ -153,21 +155,26 @@ TEST_F(Sound, WhileMutedPlayFileIsSilentAndPlayWavePlaysNull)
     EXPECT_EQ(Played(), Names{"sounds\\null.wav"});
 }
 
-TEST_F(Sound, TheSoundSetMenuItemsMuteAndPlayTheSilentSound)
+TEST_F(Sound, TheSoundSetMenuItemsMutePlayTheSilentSoundAndShowTheirDialog)
 {
-    int shown = 0;
-    f->OnShowCallerSets = f->OnShowBingoSets = f->OnShowAnnouncerSets = [&] { ++shown; };
-    for (TMenuItem* item : {f->GetNewSounds1, f->GetFunBingos1, f->Get1}) {
-        SCOPED_TRACE(item->Name);
+    // No host answers the dialogs' lists in this test: the login server is a closed port.
+    f->WebServer = "127.0.0.1:1";
+    CreateDialogWindows();
+    struct Case {
+        TMenuItem* item;
+        TForm* dialog;
+    } cases[] = {{f->GetNewSounds1, getcset}, {f->GetFunBingos1, getbings}, {f->Get1, getaset}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->Name);
         f->SoundsMuted = false;
         TMediaPlayer::ClearPlayHistory();
-        item->Click();
+        c.item->Click();
         EXPECT_TRUE(f->SoundsMuted);
+        EXPECT_TRUE(c.dialog->Visible());
         ASSERT_TRUE(WaitPlayed(1));
         EXPECT_EQ(Played(), Names{"sounds\\null.wav"});
         ASSERT_TRUE(WaitIdle());
     }
-    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(Sound, OnAndOffSetTheRevealPeriodAndAreSaved)
@@ -221,22 +228,25 @@ TEST_F(Sound, APlayerFailureIsShownAndTurnsTheSoundOff)
     EXPECT_TRUE(Played().empty()) << "the sound stays off";
 }
 
-TEST_F(Sound, AQueuedFileThatFailsGoesToTheErrorBoxAndStaysFirst)
+TEST_F(Sound, AQueuedFileThatFailsIsReportedOnceAndTheQueueGoesOn)
 {
     dir.Write("sounds/G50.wav", "not a wave at all");
     f->PlayWave("B1");
     f->PlayWave("G50");
     f->PlayWave("B1a");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !App().LastError().empty(); }, 5000));
+    ASSERT_TRUE(WaitPlayed(2));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_NE(App().LastError().find("G50.wav"), String::npos);
+    int errors = 0;
+    for (const auto& m : App().Messages())
+        errors += m.IsError;
+    EXPECT_EQ(errors, 1);
     EXPECT_EQ(f->SoundOn, "TRUE") << "a failure in the queue does not turn the sound off";
-    EXPECT_EQ(Queue(), (Names{"sounds\\G50.wav", "sounds\\B1a.wav"}));
-    EXPECT_EQ(Played(), Names{"sounds\\B1.wav"});
-    // The next sound that ends tries the entry again; mended on disk, the queue goes on.
-    WriteWav(dir.File("sounds/G50.wav"), 40);
+    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\B1a.wav"}));
+    EXPECT_TRUE(Queue().empty());
+    // Later sounds are not held up by the bad file either.
     f->PlayFile("click.wav");
-    ASSERT_TRUE(WaitPlayed(4));
-    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\click.wav", "sounds\\G50.wav", "sounds\\B1a.wav"}));
+    ASSERT_TRUE(WaitPlayed(3));
     ASSERT_TRUE(WaitIdle());
 }
 
@@ -321,20 +331,18 @@ TEST_F(Sound, TheCallerSetIsSaved)
     EXPECT_NE(Settings().find("#V3:#"), String::npos);
 }
 
-TEST_F(Sound, MissingSoundsAreAskedOfTheFileFetcher)
+TEST_F(Sound, AMissingSoundIsLeftToTheFileFetcherAndNothingPlaysMeanwhile)
 {
-    f->CheckSound("null.wav");
-    EXPECT_TRUE(downloads.empty()) << "present: nothing to fetch";
+    CreateDialogWindows();
+    f->CheckSound("null.wav");   // present: nothing to fetch
     DeleteFile("sounds\\null.wav");
     f->CheckSound("null.wav");
-    ASSERT_EQ(downloads.size(), 1u);
-    EXPECT_EQ(downloads[0], (std::pair<String, int>{"null.wav", fkSound}));
-
     f->PatternSound = "pat08.wav";
     f->PlayNextGameIs();
-    ASSERT_EQ(downloads.size(), 2u);
-    EXPECT_EQ(downloads[1], (std::pair<String, int>{"pat08.wav", fkPatternSound}));
+    QTest::qWait(20);
     EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(NewBeeps(), 0);
+    EXPECT_TRUE(App().Messages().empty());
 }
 
 TEST_F(Sound, TheNextGameIsAnnouncedWithItsPatternSound)
@@ -343,7 +351,25 @@ TEST_F(Sound, TheNextGameIsAnnouncedWithItsPatternSound)
     f->PlayNextGameIs();
     ASSERT_TRUE(WaitPlayed(2));
     EXPECT_EQ(Played(), (Names{"sounds\\nextgameis.wav", "sounds\\pat07.wav"}));
-    EXPECT_TRUE(downloads.empty());
+}
+
+TEST_F(Sound, TheCardCountButtonsClickThroughTheirOwnPlayerBesideTheQueue)
+{
+    f->PlayWave("B1");
+    f->s2image->Click();
+    EXPECT_TRUE(Queue().empty()) << "the click does not wait behind the call";
+    ASSERT_TRUE(WaitPlayed(2));
+    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\click.wav"}));
+    ASSERT_TRUE(WaitIdle());
+
+    TMediaPlayer::ClearPlayHistory();
+    f->SoundsMuted = true;
+    f->s3image->Click();
+    f->SoundsMuted = false;
+    f->SoundOn = "FALSE";
+    f->s4image->Click();
+    QTest::qWait(20);
+    EXPECT_TRUE(Played().empty());
 }
 
 TEST(SoundStartUp, TheWelcomeSoundPlaysOnlyWhenTheSettingsHaveTheSoundOn)

@@ -4,6 +4,8 @@
 #include "core/application.h"
 #include "core/clock.h"
 #include "core/files.h"
+#include "dialogs/badcomms.h"
+#include "dialogs/dialogs.h"
 #include "game/canvas.h"
 #include "game/hostprotocol.h"
 #include "lineserver.h"
@@ -119,6 +121,7 @@ TEST_F(HostChannels, WinnersReplyClearsTheBusyFlagAndAStrangeReplyIsDropped)
 
 TEST_F(HostChannels, RefusedHostIsRetriedAfterAPauseAndAlertsAfter90Failures)
 {
+    CreateDialogWindows();
     f->BasicClientSocket1->Port = std::to_string(RefusingPort());
     f->Connect();
     WaitForRetries(1);
@@ -139,9 +142,11 @@ TEST_F(HostChannels, RefusedHostIsRetriedAfterAPauseAndAlertsAfter90Failures)
     clock.Advance(1000);
     WaitForRetries(0);   // the 91st failure raises the alert, which resets the count
     EXPECT_EQ(f->ProgressBar1->Position(), 91);
+    EXPECT_TRUE(Form3->Visible());   // the communication alert, shown without blocking
     clock.Advance(1000);
     WaitForRetries(1);   // and the attempts go on
     EXPECT_EQ(App().Messages().size(), 0u);
+    DestroyDialogWindows();
 }
 
 TEST_F(HostChannels, WaitingChannelShowsZeroAfterTheAlert)

@@ -242,6 +242,15 @@ TEST(Routing, ReplyFormsAndRefusals)
     EXPECT_EQ(LoginRefusalTextNumber("PPL!LOGINNOSorry Account i"), 0);
 }
 
+TEST(Routing, NumericFieldsRaiseTheConversionError)
+{
+    EXPECT_EQ(HostIntField("PPL!LOGINOK$530%5", '5'), 30);
+    EXPECT_EQ(HostIntField("PPL!CARDRG1$A1000%A", 'A'), 1000);
+    EXPECT_THROW(HostIntField("PPL!LOGINOK%5$530", '5'), EConvertError);   // reads as empty
+    EXPECT_THROW(HostIntField("PPL!LOGINOK$5thirty%5", '5'), EConvertError);
+    EXPECT_THROW(HostIntField("PPL!LOGINOK$599999999999%5", '5'), EConvertError);
+}
+
 TEST(Routing, BuyersDigitRaisesTheConversionError)
 {
     EXPECT_EQ(BuyersDigit("PPLACKBUY1"), 1);

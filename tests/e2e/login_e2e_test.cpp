@@ -1,0 +1,54 @@
+// The client against the local test host, both in this process on loopback: the web login, the
+// game-host login and the move to the waiting channel, with nothing faked in between.
+#include "../client/game/clientfixture.h"
+#include "testhost.h"
+#include "waitfor.h"
+
+#include <algorithm>
+
+namespace {
+class LoginEndToEnd : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        TestHostOptions o;
+        o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+        host = std::make_unique<TestHost>(o);
+        ASSERT_TRUE(host->Start());
+        String web = "127.0.0.1:" + IntToStr(host->WebPort());
+        Start("LoginServer=" + web + "\nGameHost=127.0.0.1\nRequestPort=" + IntToStr(host->RequestPort()) +
+              "\nWaitPort=" + IntToStr(host->WaitPort()) + "\nGamePort=" + IntToStr(host->GamePort()) + "\n");
+    }
+    void TearDown() override
+    {
+        ClientFixture::TearDown();
+        host.reset();
+    }
+    bool HostSaw(const std::string& text) const
+    {
+        const auto& r = host->Received();
+        return std::any_of(r.begin(), r.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    std::unique_ptr<TestHost> host;
+};
+}
+
+TEST_F(LoginEndToEnd, LoginReachesTheWaitingChannel)
+{
+    logindialog->Edit1->SetText("player1");
+    logindialog->Edit2->SetText("secret");
+    logindialog->Button1->Click();
+    ASSERT_TRUE(WaitFor([&] { return HostSaw("waiting: connected"); }));
+    EXPECT_TRUE(HostSaw("POST /divozerev/kvplay466.asp"));
+    EXPECT_TRUE(HostSaw("request: < PPL!G6player1#!PWsecret#!ADPLWIN466#!LAen#"));
+    EXPECT_TRUE(Form1->LoggedIn);
+    EXPECT_TRUE(Form1->Timer1->Enabled());
+    EXPECT_TRUE(Form1->OnWaitingChannel);
+    EXPECT_EQ(Form1->Label9->Caption(), "TestPlayer");
+    EXPECT_EQ(Form1->f_credits->Caption(), "10.00");
+    EXPECT_EQ(Form1->GameHost, "127.0.0.1");
+    EXPECT_EQ(Form1->ConnectRetries, 0);
+    for (const auto& m : App().Messages())
+        ADD_FAILURE() << "unexpected box: " << m.Text;
+}
