@@ -1,12 +1,22 @@
 #pragma once
 // The file fetcher: a small tool window that fetches a missing picture or sound for the main
 // window and hands it back by the kind of the request.
-#include "game/fetchkind.h"
 #include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
 #include <memory>
+
+// Where a fetched file comes from and what happens when it has arrived.
+enum TFetchKind {
+    fkPatternGrid = 1,
+    fkPatternPicture = 2,
+    fkSystemFile = 3,
+    fkSound = 4,
+    fkPatternSound = 5,
+    fkAdSpace1 = 6,
+    fkAdSpace2 = 7,
+};
 
 class Tgifdownload : public TForm {
 public:
@@ -21,7 +31,7 @@ public:
     String FetchFile;
     String TempFile;
 
-    // Fetches a missing file of the given kind (see FetchKind) and hands it to the main window.
+    // Fetches a missing file of the given kind (TFetchKind) and hands it to the main window.
     // Returns once the transfer has ended and its outcome has been acted on; the message loop
     // runs meanwhile. A call made while a transfer runs is dropped.
     void Download(const String& fileName, int fetchKind);

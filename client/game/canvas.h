@@ -265,11 +265,11 @@ public:
     void LoadAdSpace2(const String& name);
     void LoadWinnersPicture(const String& name);
     void EnsureFile(const String& name);
-    // name, or "FAILED" for the stand-by picture after a grid fetch that failed.
-    void LoadPatternGrid(const String& name);
+    // LoadPatternGrid (declared with the pattern operations) takes a name, or "FAILED" for the
+    // stand-by picture after a grid fetch that failed.
     void ShowPatternPicture(const String& name);
     void LoadPatternPicture(const String& name);
-    // Asks the file fetcher (OnDownload) for a missing file of a FetchKind.
+    // Asks the file fetcher for a missing file of a TFetchKind.
     void RequestFile(const String& name, int kind);
 
     // ---- skins, pages, menus

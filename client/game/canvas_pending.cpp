@@ -53,4 +53,3 @@ void TForm1::HandleHostMessage(int kind, const String& line)
 }
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}
-void TForm1::LoadPatternGrid(const String&) {}

@@ -3,10 +3,10 @@
 // which hands it back when it has come (or says that it did not).
 #include "canvas.h"
 
-#include "fetchkind.h"
 #include "hostcheck.h"
 #include "picturefiles.h"
 
+#include "dialogs/gifdown.h"
 #include "dialogs/winnersbox.h"
 
 namespace {
@@ -17,8 +17,8 @@ bool PictureFileExists(const String& name) { return IsSafeFileName(name) && File
 
 void TForm1::RequestFile(const String& name, int kind)
 {
-    if (OnDownload)
-        OnDownload(name, kind);
+    if (gifdownload)
+        gifdownload->Download(name, kind);
 }
 
 void TForm1::LoadAdPicture(const String& name)

@@ -4,7 +4,6 @@
 #include "core/application.h"
 #include "core/files.h"
 #include "dialogs/dialogs.h"
-#include "dialogs/gifdown.h"
 #include "loginform.h"
 
 #include <QApplication>
@@ -17,11 +16,6 @@ void CreateClientWindows()
     logindialog = new Tlogindialog;
     logindialog->Created();
     CreateDialogWindows();
-    // Missing pictures and sounds of the main window come through the file fetcher.
-    Form1->OnDownload = [](const String& name, int kind) {
-        if (gifdownload)
-            gifdownload->Download(name, kind);
-    };
     // Only these two are marked visible in their forms; the login dialog stays on top.
     Form1->Show();
     logindialog->Show();

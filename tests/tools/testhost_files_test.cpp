@@ -3,7 +3,6 @@
 // and game start hand out, and the client's fetcher getting them from it.
 #include "../client/game/clientfixture.h"
 #include "dialogs/gifdown.h"
-#include "game/fetchkind.h"
 #include "game/hostprotocol.h"
 #include "game/loginreply.h"
 #include "net/nmhttp.h"

@@ -48,8 +48,8 @@ struct TestHostOptions {
     std::string FilesFolder;     // served over HTTP when set (images, sounds, news, packages)
     // Pictures the login reply names; the client fetches the ones it lacks from /images/.
     std::string Logo = "logo.gif";
-    std::string AdSpace2 = "ad2.jpg";
-    std::string WinnersPicture = "winnerbox.gif";
+    std::string AdSpace2 = "adspace2.gif";
+    std::string WinnersPicture = "winners.gif";
 };
 
 class TestHost : public QObject {

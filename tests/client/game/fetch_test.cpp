@@ -8,7 +8,6 @@
 
 #include "dialogs/gifdown.h"
 #include "dialogs/winnersbox.h"
-#include "game/fetchkind.h"
 #include "media/mediaplayer.h"
 
 #include <QTcpServer>
@@ -121,7 +120,7 @@ const KindCase kKinds[] = {
     {fkPatternPicture, "anyline.gif", "", "/images/", false},
     {fkSound, "null.wav", "sounds/", "/sounds/", false},
     {fkPatternSound, "pat01.wav", "sounds/", "/sounds/", false},
-    {fkAdSpace1, "ad1.gif", "", "/images/", true},
+    {fkAdSpace1, "adspace2.gif", "", "/images/", true},
     {fkAdSpace2, "ad2.jpg", "", "/images/", true},
 };
 
@@ -143,7 +142,7 @@ TEST_F(Fetch, EveryKindLandsInItsFolderAndIsHandedBack)
         [] { Form1->LoadPatternPicture("anyline.gif"); },
         [] { Form1->CheckSound("null.wav"); },
         [] { Form1->PlayNextGameIs(); },
-        [] { Form1->LoadAdPicture("ad1.gif"); },
+        [] { Form1->LoadAdPicture("adspace2.gif"); },
         [] { Form1->LoadAdSpace2("ad2.jpg"); },
     };
     for (size_t i = 0; i < std::size(kKinds); ++i) {
@@ -183,7 +182,7 @@ TEST_F(Fetch, EveryKindLandsInItsFolderAndIsHandedBack)
             EXPECT_EQ(Played(), (std::vector<String>{"sounds\\nextgameis.wav", "sounds\\pat01.wav"}));
             break;
         case fkAdSpace1:
-            EXPECT_EQ(Form1->adspace1->Picture.FileName(), "ad1.gif");
+            EXPECT_EQ(Form1->adspace1->Picture.FileName(), "adspace2.gif");
             EXPECT_EQ(Form1->adspace1->Picture.Width(), 190);
             break;
         case fkAdSpace2:
@@ -331,16 +330,16 @@ TEST_F(Fetch, EnsureFileShowsTheWindowButFetchesNothing)
 TEST_F(Fetch, ARequestDuringATransferIsDropped)
 {
     files.Route("/images/pat01.gif", Ok(SourceData("host/images/pat01.gif"), true, 150));
-    images.Route("/images/ad1.gif", Ok(SourceData("host/images/ad1.gif")));
+    images.Route("/images/adspace2.gif", Ok(SourceData("host/images/adspace2.gif")));
     bool asked = false;
     QTimer::singleShot(20, [&] {
         asked = true;
-        Dispatch([] { Form1->LoadAdPicture("ad1.gif"); });
+        Dispatch([] { Form1->LoadAdPicture("adspace2.gif"); });
     });
     Dispatch([] { Form1->LoadPatternGrid("pat01.gif"); });
     ASSERT_TRUE(asked);
     EXPECT_EQ(images.Requests().size(), 0u);
-    EXPECT_FALSE(InFolder("ad1.gif"));
+    EXPECT_FALSE(InFolder("adspace2.gif"));
     EXPECT_EQ(gifdownload->FetchKind, fkPatternGrid);
     EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "pat01.gif");
     EXPECT_FALSE(gifdownload->Visible());
@@ -365,10 +364,10 @@ TEST_F(Fetch, ProgressFollowsTheAnnouncedLength)
 // under its name, as delivered.
 TEST_F(Fetch, AnArrivedFileThatIsNoPictureGoesToTheErrorBox)
 {
-    images.Route("/images/ad1.gif", Ok("<html>not a picture</html>"));
-    Dispatch([] { Form1->LoadAdPicture("ad1.gif"); });
+    images.Route("/images/adspace2.gif", Ok("<html>not a picture</html>"));
+    Dispatch([] { Form1->LoadAdPicture("adspace2.gif"); });
     EXPECT_TRUE(ErrorShown());
-    EXPECT_TRUE(InFolder("ad1.gif"));
+    EXPECT_TRUE(InFolder("adspace2.gif"));
     EXPECT_FALSE(gifdownload->Visible());
 }
 

@@ -13,6 +13,7 @@
 #include "dialogs/getbingos.h"
 #include "dialogs/getcaller.h"
 
+#include "httpresponder.h"
 #include "tempdir.h"
 #include "wavfile.h"
 
@@ -334,6 +335,8 @@ TEST_F(Sound, TheCallerSetIsSaved)
 TEST_F(Sound, AMissingSoundIsLeftToTheFileFetcherAndNothingPlaysMeanwhile)
 {
     CreateDialogWindows();
+    HttpResponder files;   // has none of them: each fetch ends with a 404
+    f->FilesHost = files.HostPort();
     f->CheckSound("null.wav");   // present: nothing to fetch
     DeleteFile("sounds\\null.wav");
     f->CheckSound("null.wav");
@@ -342,7 +345,14 @@ TEST_F(Sound, AMissingSoundIsLeftToTheFileFetcherAndNothingPlaysMeanwhile)
     QTest::qWait(20);
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(NewBeeps(), 0);
-    EXPECT_TRUE(App().Messages().empty());
+    ASSERT_EQ(files.Requests().size(), 2u);
+    EXPECT_EQ(files.Requests()[0].Path, "/sounds/null.wav");
+    EXPECT_EQ(files.Requests()[1].Path, "/sounds/pat08.wav");
+    std::vector<String> boxes;
+    for (const auto& m : App().Messages())
+        boxes.push_back(m.Text);
+    EXPECT_EQ(boxes, (std::vector<String>{"Unable to Receive Image File: null.wav",
+                         "Unable to Receive Image File: pat08.wav"}));
 }
 
 TEST_F(Sound, TheNextGameIsAnnouncedWithItsPatternSound)
