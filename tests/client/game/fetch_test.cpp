@@ -448,3 +448,23 @@ TEST_F(Fetch, AMissingStandByGridIsAnErrorAndChangesNothing)
     EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "grid.gif");
     EXPECT_EQ(Requests(), 0u);
 }
+
+// The pattern code names its grid by the id in its last two characters; an id that would make
+// the name a path is refused before anything is fetched.
+TEST_F(Fetch, APatternCodesGridIsFetchedByItsId)
+{
+    files.Route("/images/pat01.gif", Ok(SourceData("host/images/pat01.gif")));
+    Dispatch([] { Form1->SetPattern("A11000001"); });
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "pat01.gif");
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].Path, "/images/pat01.gif");
+
+    for (const char* code : {"A110000/.", "A110000..", "A110000\\x"}) {
+        SCOPED_TRACE(code);
+        Form1->anigrid1->Picture.Clear();
+        Dispatch([&] { Form1->SetPattern(code); });
+        EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+    }
+    EXPECT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(Boxes().empty());
+}
