@@ -247,19 +247,19 @@ void TForm1::CreatePictureArea()
         l->SetFont(info);
         return l;
     };
-    pllls = infoLabel("pllls", 300, 4, "Players");
-    lplayers = infoLabel("lplayers", 370, 4, "");
-    calllabel = infoLabel("calllabel", 300, 22, "Time");
-    CallField = infoLabel("CallField", 370, 22, "");
-    label4 = infoLabel("label4", 300, 40, "Jackpot");
+    pllls = infoLabel("pllls", 322, 4, "Players");
+    lplayers = infoLabel("lplayers", 382, 4, "");
+    calllabel = infoLabel("calllabel", 322, 22, "Time");
+    CallField = infoLabel("CallField", 382, 22, "");
+    label4 = infoLabel("label4", 322, 40, "Jackpot");
     label4->Hide();
-    Jackpot = infoLabel("Jackpot", 370, 40, "");
+    Jackpot = infoLabel("Jackpot", 382, 40, "");
     Jackpot->Hide();
-    Label7 = infoLabel("Label7", 300, 58, "Balance");
+    Label7 = infoLabel("Label7", 322, 58, "Balance");
     Label7->Hide();
-    f_credits = infoLabel("f_credits", 370, 58, "");
+    f_credits = infoLabel("f_credits", 382, 58, "");
     f_credits->Hide();
-    Label9 = infoLabel("Label9", 300, 76, "");
+    Label9 = infoLabel("Label9", 322, 76, "");
 
     AdSpace2 = Make<TImage>(Panel6, "AdSpace2", 436, 8, 190, 85);
     AdSpace2->SetCenter(true);
