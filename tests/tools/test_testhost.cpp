@@ -215,3 +215,27 @@ TEST(TestHost, BusyPortIsReported)
     EXPECT_FALSE(second.Start());
     EXPECT_TRUE(HostLogged(second, "request: cannot listen"));
 }
+
+TEST(TestHost, PrintedLogStarsOutPasswords)
+{
+    TestHostOptions o = Fast();
+    TestHost host(o);
+    std::vector<std::string> printed;
+    host.Log = [&](const std::string& l) { printed.push_back(l); };
+    ASSERT_TRUE(host.Start());
+    TBasicClientSocket c;
+    c.Address = "127.0.0.1";
+    c.Port = std::to_string(host.RequestPort());
+    c.OnConnect = [](TBasicClientSocket*, TLineSocket* s) {
+        if (s->LastError() == 0)
+            s->SendLine("PPL!G6ann#!PWtopsecret#!ADPLWIN466#!LAen#");
+    };
+    c.Open();
+    ASSERT_TRUE(WaitFor([&] { return HostLogged(host, "#!ADPLWIN466"); }));
+    for (const std::string& l : printed)
+        EXPECT_EQ(l.find("topsecret"), std::string::npos) << l;
+    bool starred = false;
+    for (const std::string& l : printed)
+        starred = starred || l.find("#!PW***#!AD") != std::string::npos;
+    EXPECT_TRUE(starred);
+}

@@ -134,11 +134,26 @@ void TestHost::Stop()
     game_.close();
 }
 
+namespace {
+// Passwords travel after "#!PW" up to the next "#"; the printed log shows stars instead.
+std::string MaskPasswords(std::string line)
+{
+    for (size_t at = line.find("#!PW"); at != std::string::npos; at = line.find("#!PW", at + 4)) {
+        size_t start = at + 4;
+        size_t end = line.find('#', start);
+        if (end == std::string::npos)
+            end = line.size();
+        line.replace(start, end - start, "***");
+    }
+    return line;
+}
+}
+
 void TestHost::Note(const std::string& what)
 {
     received_.push_back(what);
     if (Log)
-        Log(what);
+        Log(MaskPasswords(what));
 }
 
 std::string TestHost::GameNumber() const { return Pad6(gameNumber_); }
