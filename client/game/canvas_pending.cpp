@@ -7,7 +7,6 @@
 #include "ui/eproundbtn.h"
 #include "ui/grids.h"
 
-
 void TForm1::CLEARALL()
 {
     Panel11->Hide();
@@ -29,16 +28,19 @@ void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
 void TForm1::Quit1Click(TObject*) { Close(); }
+
 // The replies and lines of the game: for now the login success opens the waiting channel and
 // starts the one-second timer; the other kinds are handled with the game cycle.
 void TForm1::HandleHostMessage(int kind, const String& line)
 {
     if (kind != hmLogin || Copy(line, 1, 11) != "PPL!LOGINOK")
         return;
+    SaveDefaults();
     Alias = HostField(line, 'B');
     Label9->SetCaption(Alias);
     Balance = HostField(line, '0');
     f_credits->SetCaption(Balance);
+    Jackpot->SetCaption("$-.--");
     SecondsToStart = StrToInt(HostField(line, '5'));
     LoggedIn = true;
     CountdownOn = true;
@@ -51,5 +53,6 @@ void TForm1::HandleHostMessage(int kind, const String& line)
     SilenceSeconds = 0;
     RequestBusy = false;
 }
+
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}

@@ -49,6 +49,10 @@ TEST_F(LoginEndToEnd, LoginReachesTheWaitingChannel)
     EXPECT_EQ(Form1->f_credits->Caption(), "10.00");
     EXPECT_EQ(Form1->GameHost, "127.0.0.1");
     EXPECT_EQ(Form1->ConnectRetries, 0);
+    EXPECT_EQ(Form1->Jackpot->Caption(), "$-.--");
+    // The login success saves the new player ID (the password only when it is remembered).
+    EXPECT_NE(dir.Read("defaults.cfg").find("UN:player1#"), String::npos);
+    EXPECT_EQ(dir.Read("defaults.cfg").find("secret"), String::npos);
     for (const auto& m : App().Messages())
         ADD_FAILURE() << "unexpected box: " << m.Text;
 }
