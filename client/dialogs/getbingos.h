@@ -7,19 +7,7 @@ class Tgetbings : public TSoundSetForm {
 public:
     Tgetbings();
 
-
-    // The last list reply, kept for the number of shouts of the set chosen.
-    String ListText;
-
-    void FormCreate(TObject* Sender);
-    void FormShow(TObject* Sender);
-    void ListBox1DblClick(TObject* Sender);
-    void NMHTTP1Success(TObject* Sender);
-    void NMHTTP1PacketRecvd(TObject* Sender);
-    void CloseButtonClick(TObject* Sender);
-
-private:
-    void CreateComponents();
+    void FormCreate(TObject* Sender) override;
 };
 
 extern Tgetbings* getbings;

@@ -6,21 +6,10 @@ class Tgetcset : public TSoundSetForm {
 public:
     Tgetcset();
 
-
-
-    void FormCreate(TObject* Sender);
-    void FormShow(TObject* Sender);
+    void FormCreate(TObject* Sender) override;
+    // Closing the window brings its Close button back (it hides while a package loads).
     void FormClose(TObject* Sender);
-    void ListBox1DblClick(TObject* Sender);
-    void NMHTTP1Success(TObject* Sender);
-    void NMHTTP1PacketRecvd(TObject* Sender);
-    void NMHTTP1ConnectionFailed(TObject* Sender);
-    void NMHTTP1InvalidHost(TObject* Sender);
-    void NMHTTP1Failure(TObject* Sender);
-    void CloseButtonClick(TObject* Sender);
-
-private:
-    void CreateComponents();
+    void CloseButtonClick(TObject* Sender) override;
 };
 
 extern Tgetcset* getcset;

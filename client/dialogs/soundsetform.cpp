@@ -1,6 +1,7 @@
 #include "soundsetform.h"
 
 #include "game/langutils.h"
+#include "game/mainstate.h"
 
 void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
 {
@@ -50,6 +51,25 @@ void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
     NMHTTP1->ReportLevel = 0;
     NMHTTP1->InputFileMode = false;
     NMHTTP1->Body = "Default.htm";
+
+    ListBox1->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+    CloseButton->OnClick = [this](TObject* s) { CloseButtonClick(s); };
+    NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
+    NMHTTP1->OnPacketRecvd = [this] { NMHTTP1PacketRecvd(this); };
+    if (l.errorEvents) {
+        NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
+        NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
+        NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
+    }
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TSoundSetForm::CloseButtonClick(TObject*)
+{
+    if (MainState)
+        MainState->SoundsMuted = false;
+    Hide();
 }
 
 void TSoundSetForm::ApplyTexts(int base)

@@ -22,6 +22,18 @@ public:
     int FetchStage = 0;
     String SetName;
 
+    // The handlers every sound-set window has; each window fills in its own.
+    virtual void FormCreate(TObject* Sender) = 0;
+    virtual void FormShow(TObject* Sender) {}
+    virtual void ListBox1DblClick(TObject* Sender) {}
+    virtual void NMHTTP1Success(TObject* Sender) {}
+    virtual void NMHTTP1PacketRecvd(TObject* Sender) {}
+    virtual void NMHTTP1ConnectionFailed(TObject* Sender) {}
+    virtual void NMHTTP1InvalidHost(TObject* Sender) {}
+    virtual void NMHTTP1Failure(TObject* Sender) {}
+    // Clears the mute the main window set before showing the window, then hides it.
+    virtual void CloseButtonClick(TObject* Sender);
+
 protected:
     // Where the window stands and how big it is; the list, bar and button follow its size.
     struct Layout {
@@ -30,8 +42,10 @@ protected:
         const char* title;
         int clientWidth, clientHeight, left, top;
         TBorderStyle border;
+        bool errorEvents;   // the transfer's failure events are bound
     };
     void CreateSoundSetComponents(const Layout& l);
+    // Builds the components and binds the handlers; Created() then runs FormCreate.
     // The stored texts are replaced by the language texts base+0 .. base+3.
     void ApplyTexts(int base);
 };
