@@ -15,11 +15,6 @@
 #include <vector>
 
 namespace {
-struct BenchState : MainWindowState {
-    void LeftCardClick(TObject*) override {}
-    void RightCardClick(TObject*) override {}
-};
-
 struct ClassCase {
     char cls;
     const char* code;
@@ -69,7 +64,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchState state;
+    MainWindowState state;
     MainState = &state;
 
     std::printf("win check per claim, %d slots x 4 faces\n", kSlots);

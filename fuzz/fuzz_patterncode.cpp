@@ -10,11 +10,6 @@
 #include <cstdint>
 
 namespace {
-struct FuzzState : MainWindowState {
-    void LeftCardClick(TObject*) override {}
-    void RightCardClick(TObject*) override {}
-};
-
 void Check(bool ok)
 {
     if (!ok)
@@ -24,7 +19,7 @@ void Check(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzState s;
+    MainWindowState s;
     String code(reinterpret_cast<const char*>(data), size);
     bool complete = true;
     try {

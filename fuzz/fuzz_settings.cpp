@@ -9,13 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-struct State : MainWindowState {
-    void LeftCardClick(TObject*) override {}
-    void RightCardClick(TObject*) override {}
-};
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool once = [] {
@@ -24,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)once;
     String line(reinterpret_cast<const char*>(data), size);
-    State s;
+    MainWindowState s;
     ReadSettingsLine(s, line);
     for (const char* key : {"UN:", "V7:", "#", ""})
         (void)ConfigValue(key, line);
@@ -33,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.Password = s.Password.substr(0, 64);
     }
     String again = BuildSettingsLine(s);
-    State r;
+    MainWindowState r;
     ReadSettingsLine(r, again);
     if (s.UserName.find('#') == String::npos && s.UserName.find(':') == String::npos &&
         r.UserName != s.UserName)

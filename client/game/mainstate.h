@@ -108,9 +108,10 @@ struct MainWindowState {
     String ConfigV0;
     String Credentials;
 
-    // The page buttons of every card slot turn the page through the main window.
-    virtual void LeftCardClick(TObject* Sender) = 0;
-    virtual void RightCardClick(TObject* Sender) = 0;
+    // The page buttons of every card slot turn the page through the main window (a state
+    // without a window ignores them).
+    virtual void LeftCardClick(TObject*) {}
+    virtual void RightCardClick(TObject*) {}
 };
 
 // The one main-window state of the program (set by the main window; tests install their own).

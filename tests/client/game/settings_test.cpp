@@ -8,11 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-struct State : MainWindowState {
-    void LeftCardClick(TObject*) override {}
-    void RightCardClick(TObject*) override {}
-};
-
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override { dataprotect::SetKeyFile(dir.File("key/user.key")); }
@@ -44,7 +39,7 @@ TEST(ConfigValueTest, Table)
 
 TEST_F(Settings, RoundTripKeepsOrderAndWritesPlainNumbers)
 {
-    State s;
+    MainWindowState s;
     s.UserName = "bob";
     s.WebServer = "web.example";
     s.Alias = "Bobby";
@@ -64,7 +59,7 @@ TEST_F(Settings, RoundTripKeepsOrderAndWritesPlainNumbers)
     ASSERT_TRUE(WriteSettingsFile(kSettingsFile, line));
     EXPECT_EQ(dir.Read(kSettingsFile), line + "\r\n");
 
-    State r;
+    MainWindowState r;
     String line2;
     ASSERT_TRUE(ReadSettingsFile(kSettingsFile, line2));
     EXPECT_EQ(ReadSettingsLine(r, line2), "");
@@ -85,7 +80,7 @@ TEST_F(Settings, RoundTripKeepsOrderAndWritesPlainNumbers)
 
 TEST_F(Settings, RememberedPasswordIsStoredProtected)
 {
-    State s;
+    MainWindowState s;
     s.AskPassword = "FALSE";
     s.Password = "pa55word";
     String line = BuildSettingsLine(s);
@@ -94,7 +89,7 @@ TEST_F(Settings, RememberedPasswordIsStoredProtected)
     EXPECT_EQ(Pos(kProtectedMarker, v7), 1);
     EXPECT_EQ(v7.find_first_of("#:"), String::npos);
 
-    State r;
+    MainWindowState r;
     ReadSettingsLine(r, line);
     EXPECT_EQ(r.AskPassword, "FALSE");
     EXPECT_EQ(r.Password, "pa55word");
@@ -109,24 +104,24 @@ TEST_F(Settings, RememberedPasswordIsStoredProtected)
 
 TEST_F(Settings, PlainPasswordFromAnOlderFileIsReadAndSavedProtected)
 {
-    State r;
+    MainWindowState r;
     ReadSettingsLine(r, "UN:amy#V6:FALSE#V7:oldplain#V8:#");
     EXPECT_EQ(r.Password, "oldplain");
     String again = BuildSettingsLine(r);
     EXPECT_EQ(again.find("oldplain"), String::npos);
-    State back;
+    MainWindowState back;
     ReadSettingsLine(back, again);
     EXPECT_EQ(back.Password, "oldplain");
 }
 
 TEST_F(Settings, AnotherUsersKeyYieldsAnEmptyPassword)
 {
-    State s;
+    MainWindowState s;
     s.AskPassword = "FALSE";
     s.Password = "mine";
     String line = BuildSettingsLine(s);
     dataprotect::SetKeyFile(dir.File("other/user.key"));
-    State r;
+    MainWindowState r;
     ReadSettingsLine(r, line);
     EXPECT_EQ(r.AskPassword, "FALSE");
     EXPECT_EQ(r.Password, "");
@@ -159,7 +154,7 @@ TEST_F(Settings, ReadingRules)
         {"V6:maybe#", "", "", 0, 77, "TRUE"},
     };
     for (const Case& c : cases) {
-        State r;
+        MainWindowState r;
         r.BingoSetCount = 77;
         ReadSettingsLine(r, c.line);
         EXPECT_EQ(r.CallerSetPrefix, c.callerPrefix) << c.line;

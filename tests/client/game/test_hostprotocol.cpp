@@ -9,13 +9,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-struct TestState : MainWindowState {
-    void LeftCardClick(TObject*) override {}
-    void RightCardClick(TObject*) override {}
-};
-}
-
 TEST(HostField, ReadsBetweenTheFirstMarkers)
 {
     struct Case {
@@ -48,7 +41,7 @@ TEST(HostField, ReadsBetweenTheFirstMarkers)
 
 TEST(RequestLines, EveryKindBuildsItsLine)
 {
-    TestState st;
+    MainWindowState st;
     st.UserName = "ABCDEF123";
     st.Password = "secret";
     st.LanguageCode = "en";
@@ -94,7 +87,7 @@ TEST(RequestLines, ReachTheHostByteForByte)
     TBasicClientSocket channel;
     channel.Address = "127.0.0.1";
     channel.Port = host.PortText();
-    TestState st;
+    MainWindowState st;
     st.UserName = "ann";
     st.Password = "pw";
     st.Alias = "Ann";
@@ -127,7 +120,7 @@ TEST(RequestLines, LoginLineTooLongForTheWriteBufferIsNotSent)
     TBasicClientSocket channel;
     channel.Address = "127.0.0.1";
     channel.Port = host.PortText();
-    TestState st;
+    MainWindowState st;
     st.UserName = std::string(1000, 'u');
     st.Password = "pw";
     bool sent = true;
