@@ -14,7 +14,6 @@ LoginServer=127.0.0.1:8080
 GameHost=127.0.0.1
 SiteRoot=http://127.0.0.1:8080/
 GameSiteServer=127.0.0.1:8080
-HttpPort=8080
 RequestPort=10000
 WaitPort=19990
 GamePort=16000

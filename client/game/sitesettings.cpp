@@ -10,7 +10,6 @@ SiteSettings LoadSiteSettings(const String& folder)
     s.GameHost = ini.ReadString("GameHost", s.LoginServer);
     s.SiteRoot = ini.ReadString("SiteRoot", s.SiteRoot);
     s.GameSiteServer = ini.ReadString("GameSiteServer", s.GameSiteServer);
-    s.HttpPort = ini.ReadInteger("HttpPort", s.HttpPort);
     s.RequestPort = ini.ReadInteger("RequestPort", s.RequestPort);
     s.WaitPort = ini.ReadInteger("WaitPort", s.WaitPort);
     s.GamePort = ini.ReadInteger("GamePort", s.GamePort);

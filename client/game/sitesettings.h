@@ -5,11 +5,10 @@
 #include "core/sysutils.h"
 
 struct SiteSettings {
-    String LoginServer = "localhost";   // web login and sound-set lists
+    String LoginServer = "localhost";   // web login and sound-set lists; "host:port" for another port
     String GameHost = "localhost";      // the three game-host channels
     String SiteRoot = "http://localhost/";
     String GameSiteServer = "localhost";   // sound-set packages
-    int HttpPort = 80;
     int RequestPort = 1000;
     int WaitPort = 9990;
     int GamePort = 6000;
