@@ -235,7 +235,6 @@ void TForm1::CreatePictureArea()
     adspace1 = Make<TImage>(Panel6, "adspace1", 16, 6, 190, 85);
     adspace1->SetCenter(true);
     adspace1->Hide();
-    adspace1->OnDblClick = TNotifyEvent();
     anigrid2 = Make<TImage>(Panel6, "anigrid2", 225, 6, 60, 60);
     anigrid2->SetStretch(true);
     Label3 = MakeLabel(Panel6, "Label3", 212, 70, "Next Game Pattern");

@@ -264,11 +264,6 @@ void TWinControl::RemoveChild(TControl* c)
 int TWinControl::ClientWidth() const { return ClientWidget()->width(); }
 int TWinControl::ClientHeight() const { return ClientWidget()->height(); }
 
-void TWinControl::SetFont(const TFont& f)
-{
-    TControl::SetFont(f);
-}
-
 void TWinControl::SetColor(TColor c)
 {
     TControl::SetColor(c);

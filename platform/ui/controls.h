@@ -149,7 +149,6 @@ public:
     void SetFocus();
     bool Focused() const;
 
-    void SetFont(const TFont& f) override;
     void SetColor(TColor c) override;
     bool HandleEvent(QEvent* e) override;
 

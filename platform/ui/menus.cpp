@@ -46,11 +46,10 @@ QMenu* TMenuItem::Submenu()
 void TMenuItem::SetCaption(const String& s)
 {
     caption_ = s;
-    action_->setSeparator(s == "-");
-    String shown = s;
-    action_->setText(ToQ(shown));
+    action_->setSeparator(s == "-");   // "-" as a caption makes a separator line
+    action_->setText(ToQ(s));
     if (menu_)
-        menu_->setTitle(ToQ(shown));
+        menu_->setTitle(ToQ(s));
 }
 
 void TMenuItem::SetChecked(bool v)

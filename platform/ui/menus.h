@@ -63,6 +63,3 @@ private:
     QPointer<QMenuBar> bar_;
     std::vector<TMenuItem*> items_;
 };
-
-// "-" as a caption makes a separator line.
-inline const char* const cLineCaption = "-";
