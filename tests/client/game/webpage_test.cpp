@@ -1,7 +1,7 @@
 // Site pages go to the browser only as whole web addresses; anything else is a beep.
 #include "core/application.h"
 #include "os/shell.h"
-#include "webpage.h"
+#include "game/webpage.h"
 
 #include <gtest/gtest.h>
 
