@@ -68,6 +68,9 @@ void TForm1::OpenSocket(int k, const String& port)
     }
     // An opener takes over from a retry that is still waiting.
     retry->Cancel();
+    // A new request abandons the one on the open connection: no reply of it can come now.
+    if (k == 1)
+        SentRequest = -1;
     if (channel->Socket()->Connected())
         channel->Close();
     channel->Address = Copy(GameHost, 1, 255);
@@ -154,6 +157,8 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         if (const auto line = RequestLine(*this, context)) {
             Socket->SendLine(*line);
             Socket->Flush();
+            SentRequest = PendingRequest;
+            SentSlot = CurrentCard;
         }
         return;
     }
@@ -207,9 +212,15 @@ void TForm1::RequestLineReceived(const String& line)
 
 void TForm1::RouteRequestReply(const String& line)
 {
-    const ReplyRoute route = ::RouteRequestReply(PendingRequest, line);
+    // The reply answers what was sent, not what has been pressed since: a buy pressed while the
+    // winners are asked for must not turn their reply into a purchase.
+    const int sent = SentRequest;
+    SentRequest = -1;
+    const ReplyRoute route = ::RouteRequestReply(sent, line);
     if (route.Kind == hmNone)
         return;
+    ReplyRequest = sent;
+    ReplySlot = SentSlot;
     if (route.ClearBusyFirst)
         RequestBusy = false;
     HandleHostMessage(route.Kind, line);

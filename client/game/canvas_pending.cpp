@@ -14,6 +14,9 @@ void TForm1::CLEARALL()
     recent->Hide();
     adspace1->Show();
     anigrid1->Hide();
+    CardsPurchased = false;
+    // A reset leaves no purchase behind, so nothing keeps the player from connecting again.
+    ConnecttoGame1->SetEnabled(true);
 }
 
 void TForm1::ApplySkin(const String&, const String&, const String&, TColor color)
@@ -22,37 +25,13 @@ void TForm1::ApplySkin(const String&, const String&, const String&, TColor color
         b->SetColor(color);
 }
 
-void TForm1::FormResize(TObject*) {}
-void TForm1::LeftCardClick(TObject*) {}
-void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
 void TForm1::Quit1Click(TObject*) { Close(); }
 
-// The replies and lines of the game: for now the login success opens the waiting channel and
-// starts the one-second timer; the other kinds are handled with the game cycle.
-void TForm1::HandleHostMessage(int kind, const String& line)
-{
-    if (kind != hmLogin || Copy(line, 1, 11) != "PPL!LOGINOK")
-        return;
-    SaveDefaults();
-    Alias = HostField(line, 'B');
-    Label9->SetCaption(Alias);
-    Balance = HostField(line, '0');
-    f_credits->SetCaption(Balance);
-    Jackpot->SetCaption("$-.--");
-    SecondsToStart = StrToInt(HostField(line, '5'));
-    LoggedIn = true;
-    CountdownOn = true;
-    OnWaitingChannel = true;
-    SilenceSeconds = 0;
-    Timer1->SetEnabled(true);
-    ConnectRetries = 0;
-    OpenSocket(4, "9990");
-    WaitChannelArm = SecondsToStart;
-    SilenceSeconds = 0;
-    RequestBusy = false;
-}
+// The lines of the waiting and game channels are handled with the game cycle.
+void TForm1::HandleGameLine(int, const String&) {}
+void TForm1::ParseJackpotTable(const String&) {}
 
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}
