@@ -273,6 +273,8 @@ public:
     // current then. A reply is handled for these, whatever has been pressed since.
     int SentRequest = -1;
     int SentSlot = 1;
+    // The slot that the last card request or buy was made for, when the player pressed it.
+    int RequestSlot = 1;
     // The same for the reply being routed now.
     int ReplyRequest = -1;
     int ReplySlot = 1;

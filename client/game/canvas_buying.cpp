@@ -18,13 +18,14 @@
 
 namespace {
 // The card-count buttons all send the same request; the kind says how many faces to show.
-void RequestSlot(TForm1& f, int kind)
+void AskForSlot(TForm1& f, int kind)
 {
     if (f.GameRunning)
         return;
     f.PendingRequest = kind;
     if (f.RequestBusy)
         return;
+    f.RequestSlot = f.CurrentCard;
     f.DisableCardButtons();
     f.RequestBusy = true;
     f.tbimage->Hide();
@@ -34,10 +35,10 @@ void RequestSlot(TForm1& f, int kind)
 }
 }
 
-void TForm1::S1ImageClick(TObject*) { RequestSlot(*this, rqOneFace); }
-void TForm1::Button6Click(TObject*) { RequestSlot(*this, rqTwoFaces); }
-void TForm1::Button8Click(TObject*) { RequestSlot(*this, rqThreeFaces); }
-void TForm1::Button9Click(TObject*) { RequestSlot(*this, rqFourFaces); }
+void TForm1::S1ImageClick(TObject*) { AskForSlot(*this, rqOneFace); }
+void TForm1::Button6Click(TObject*) { AskForSlot(*this, rqTwoFaces); }
+void TForm1::Button8Click(TObject*) { AskForSlot(*this, rqThreeFaces); }
+void TForm1::Button9Click(TObject*) { AskForSlot(*this, rqFourFaces); }
 
 void TForm1::RequestCardSlots()
 {
@@ -79,6 +80,7 @@ void TForm1::Button3Click(TObject*)
         Beep();
         return;
     }
+    RequestSlot = CurrentCard;
     DisableCardButtons();
     RequestBusy = true;
     for (TControl* c : std::initializer_list<TControl*>{tbimage, tbtext, s1image, s1text, s2image, s3image, s4image})

@@ -146,8 +146,9 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         Socket->OnLine = [this](const String& line) { RequestLineReceived(line); };
         // The line is built now, for the request pending at this moment.
         RequestContext context;
+        // A buy is for the slot on which it was pressed, whatever has been paged to since.
         if (PendingRequest == rqBuy) {
-            CardPanel1* slot = CardPanels[CurrentCard];
+            CardPanel1* slot = CardPanels[RequestSlot];
             if (slot && slot->bingoCards[1]) {
                 context.CardSerial = slot->bingoCards[1]->cardSerial;
                 context.CardCount = slot->bingoCards[1]->cardCount;
@@ -158,7 +159,7 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
             Socket->SendLine(*line);
             Socket->Flush();
             SentRequest = PendingRequest;
-            SentSlot = CurrentCard;
+            SentSlot = RequestSlot;
         }
         return;
     }
