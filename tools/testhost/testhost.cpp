@@ -201,7 +201,7 @@ std::string TestHost::ReplyTo(const std::string& line)
             return "PPL!LOGINPW";
         if (!o_.Refusal.empty())
             return "PPL!LOGINNO" + o_.Refusal;
-        return "PPL!LOGINOK" + Field('A', "1") + Field('B', o_.Alias) + Field('0', o_.Balance) +
+        return "PPL!LOGINOK" + Field('A', "1") + Field('B', o_.Alias) + Field('0', BalanceText()) +
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
     if (line.rfind("PPL!S1", 0) == 0)
@@ -213,23 +213,10 @@ std::string TestHost::ReplyTo(const std::string& line)
             reply += Field(x, FaceText(4));
         return reply;
     }
-    if (line.rfind("PPL!B7", 0) == 0) {
-        if (!passwordOk(line))
-            return "PPL!LOGINPW";
-        if (!o_.Refusal.empty())
-            return "PPL!LOGINNO" + o_.Refusal;
-        int count = 4;
-        try {
-            count = std::clamp(std::stoi(Between(line, "#!NC", "#!LA")), 1, 4);
-        } catch (...) {
-        }
-        char ticket[16];
-        std::snprintf(ticket, sizeof ticket, "%012d", ++ticket_);
-        return "PPL!LOGINOK" + GameNumber() + ticket + Field('0', o_.Balance) + Field('B', FaceText(count)) +
-            Field('C', Between(line, "#!AT", "#!SK"));
-    }
+    if (line.rfind("PPL!B7", 0) == 0)
+        return passwordOk(line) ? BuyReply(line) : "PPL!LOGINPW";
     if (line.rfind("PPL!GS", 0) == 0)
-        return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', "Ann,Bob") + Field('3', "Thanks for playing");
+        return WinnersReply(line);
     return std::string();
 }
 

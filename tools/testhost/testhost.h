@@ -50,6 +50,13 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+
+    // Card sales and winners (testhost_cards.cpp).
+    std::string CardPrice = "0.25";      // taken off the balance for every face bought
+    std::string BuyRefusal;              // not empty: every buy is refused with this text
+    int MaxCards = 0;                    // buys per game before "Maximum Cards per game" (0: any)
+    std::string Winners = "Ann,Bob,Cy";  // the last game's winners, as the reply lists them
+    std::string WinnersNote = "Thanks for playing!";
 };
 
 class TestHost : public QObject {
@@ -97,6 +104,10 @@ private:
     // (code, grid, picture, sound), else the pattern's grid picture.
     std::string PatternPictureName() const;
     void ReadPatternTable();
+    // The replies to a buy and to a winners request, and the balance they keep.
+    std::string BuyReply(const std::string& line);
+    std::string WinnersReply(const std::string& line) const;
+    std::string BalanceText();
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
@@ -111,5 +122,8 @@ private:
     int serial_ = 1000;
     int ticket_ = 0;
     std::string lastCalls_;
+    long long balanceCents_ = -1;   // -1: not read from the options yet
+    int buysGame_ = 0;              // the game that buysThisGame_ counts for
+    int buysThisGame_ = 0;
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
 };
