@@ -148,7 +148,11 @@ TEST(TestHost, BuysTakeTheBalanceAndEveryRefusalHasItsOption)
     auto buy = [&](int faces, const String& cred) {
         return Ask(host, BuyLine(cred, "1234", "Ann", faces, "en"));
     };
-    const std::string first = buy(2, credentials);
+    // A buy of an offered slot returns the faces that were offered.
+    const std::string offer = Ask(host, CardRequestLine());
+    const std::string first = Ask(host, BuyLine(credentials, HostField(offer, 'A'), "Ann", 2, "en"));
+    EXPECT_EQ(HostField(first, 'B'), HostField(offer, 'B').substr(0, 50));
+    EXPECT_EQ(HostField(first, 'C'), HostField(offer, 'A'));
     EXPECT_EQ(BuyReplyForm(first), lfOK);
     EXPECT_EQ(HostField(first, '0'), "0.60");
     const String ticket = TicketCode(first);

@@ -205,12 +205,15 @@ std::string TestHost::ReplyTo(const std::string& line)
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
     if (line.rfind("PPL!S1", 0) == 0)
-        return "PPL!CARDRG1" + Field('A', std::to_string(serial_++)) + Field('B', FaceText(4));
+    {
+        const int serial = serial_++;
+        return "PPL!CARDRG1" + Field('A', std::to_string(serial)) + Field('B', Offer(serial, 4));
+    }
     if (line.rfind("PPL!S6", 0) == 0) {
         std::string reply = "PPL!CARDRG1" + Field('A', std::to_string(serial_));
         serial_ += 10;
         for (char x = 'B'; x <= 'K'; ++x)
-            reply += Field(x, FaceText(4));
+            reply += Field(x, Offer(serial_ - 10 + (x - 'B'), 4));
         return reply;
     }
     if (line.rfind("PPL!B7", 0) == 0)

@@ -108,6 +108,8 @@ private:
     std::string BuyReply(const std::string& line);
     std::string WinnersReply(const std::string& line) const;
     std::string BalanceText();
+    // Faces handed out for a serial, so that buying that serial returns them.
+    std::string Offer(int serial, int faces);
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
@@ -125,5 +127,6 @@ private:
     long long balanceCents_ = -1;   // -1: not read from the options yet
     int buysGame_ = 0;              // the game that buysThisGame_ counts for
     int buysThisGame_ = 0;
+    std::map<std::string, std::string> offered_;   // serial -> faces
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
 };

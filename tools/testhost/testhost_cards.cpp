@@ -84,8 +84,21 @@ std::string TestHost::BuyReply(const std::string& line)
     char ticket[32];
     std::snprintf(ticket, sizeof ticket, "%s.%05d.%05d", GameNumber().c_str(), ticket_ % 100000,
         (serial_ + ticket_) % 100000);
-    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', FaceText(faces)) +
-        Field('C', After(line, "#!AT", "#!SK"));
+    // The faces offered for the serial, the first of them as many as were bought.
+    const std::string serial = After(line, "#!AT", "#!SK");
+    const auto offered = offered_.find(serial);
+    const std::string bought = offered != offered_.end() ? offered->second.substr(0, 25 * faces) : FaceText(faces);
+    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', bought) +
+        Field('C', serial);
+}
+
+std::string TestHost::Offer(int serial, int faces)
+{
+    std::string text = FaceText(faces);
+    if (offered_.size() > 10000)   // a client that asks for ever more slots
+        offered_.clear();
+    offered_[std::to_string(serial)] = text;
+    return text;
 }
 
 std::string TestHost::WinnersReply(const std::string&) const
