@@ -20,15 +20,8 @@ void TForm1::CLEARALL()
     ConnecttoGame1->SetEnabled(true);
 }
 
-void TForm1::ApplySkin(const String&, const String&, const String&, TColor color)
-{
-    for (TepEfRndBtn* b : {button4, tbimage, s1image, s2image, s3image, s4image})
-        b->SetColor(color);
-}
-
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
-void TForm1::Quit1Click(TObject*) { Close(); }
 
 // Until the game cycle handles the lines of the waiting and game channels: the move to the game
 // channel and the opening of card sales at the first status line, so that slots can be bought.
