@@ -16,13 +16,9 @@ e2e_expect_log host.log "request: < PPL!S6" 10
 e2e_no_window "Bingo Login" 10
 e2e_shot after-login
 
-# The first login names the alias; keep it. The news window has no button of its own yet: it is
-# taken off the screen so the card area shows.
-alias="$(e2e_window "Alias Confirmation Form")"
-e2e_click "$alias" 301 160
+# The first login's alias window and news window out of the way.
+e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
-news="$(e2e_window "Welcome")"
-xdotool windowunmap "$news"
 
 # Sales open with the first status line of the game channel: slot 1 with its four faces.
 e2e_expect_log host.log "game: connected" 10
