@@ -4,6 +4,7 @@
 #include "cardhost.h"
 
 #include "dialogs/aliaschg.h"
+#include "httpresponder.h"
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
@@ -475,9 +476,6 @@ TEST_F(CardReplies, WinnersWindowFilledFromTheReply)
 TEST_F(CardReplies, AMissingOrBrokenWinnersBackdropNeverStopsTheWinners)
 {
     LogInWithSlots();
-    struct Case {
-        const char* picture;
-    };
     dir.Write("broken.gif", "not a picture");
     for (const char* picture : {"missing.gif", "broken.gif", "..\\outside.gif"}) {
         winners->Hide();
@@ -542,11 +540,27 @@ TEST_F(CardReplies, ConnectToGameBeepsDuringAGameAndOtherwiseLogsInOrAsks)
     const int beeps = App().BeepCount();
     f->ConnecttoGame1->Click();
     EXPECT_EQ(App().BeepCount(), beeps + 1);
-    EXPECT_FALSE(logindialog->Visible() && false);
     f->GameRunning = false;
     logindialog->Hide();
     f->AskPassword = "TRUE";
     f->ConnecttoGame1->Click();
     EXPECT_TRUE(logindialog->Visible());
     EXPECT_EQ(request.Accepted(), 0);
+}
+
+TEST_F(CardReplies, ConnectToGameLogsInAgainWithTheStoredIdUnlessThePasswordIsAskedFor)
+{
+    HttpResponder http;
+    http.Route("/divozerev/kvplay466.asp", {200, "instruct:NONE%URL&http://127.0.0.1/%"});
+    f->WebServer = http.HostPort();
+    for (const char* ask : {"FALSE", ""}) {
+        logindialog->Hide();
+        f->AskPassword = ask;
+        f->ConnecttoGame1->Click();
+        EXPECT_FALSE(logindialog->Visible()) << ask;
+        EXPECT_EQ(NextRequest(), "PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#") << ask;
+        Answer("PPL!LOGINPW");
+    }
+    EXPECT_EQ(http.Requests().size(), 2u);
+    EXPECT_EQ(http.Requests()[0].Body, "username=ABCDEF123&version=466");
 }
