@@ -73,8 +73,12 @@ bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key)
     bool ok = WriteAll(fd, key);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    // Linked, not renamed: a key file that appeared meanwhile is never replaced.
-    ok = ok && ::link(temp.c_str(), path.c_str()) == 0;
+    // Linked, not renamed: a key file that appeared meanwhile is never replaced. A file system
+    // without links takes the rename, where no key file stands.
+    if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
+        struct stat st {};
+        ok = errno != EEXIST && ::lstat(path.c_str(), &st) != 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+    }
     ::unlink(temp.c_str());
     return ok;
 }
