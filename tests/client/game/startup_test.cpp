@@ -42,11 +42,12 @@ protected:
         Form1->Created();
     }
     void WriteProg(const String& name, const String& content) { dir.Write("prog/" + name, content); }
-    // The logo that comes with the client, so that its absence adds no box of its own.
-    void WriteShippedLogo()
+    // The logo and skins that come with the client, so that their absence adds no box of its own.
+    void WriteShippedPictures()
     {
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-        std::filesystem::copy_file(root / "data" / "logo.gif", std::filesystem::path(prog) / "logo.gif");
+        const auto data = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
+        std::filesystem::copy_file(data / "logo.gif", std::filesystem::path(prog) / "logo.gif");
+        std::filesystem::copy(data / "skins", std::filesystem::path(prog) / "skins", std::filesystem::copy_options::recursive);
     }
 
     ScopedTempDir dir;
@@ -193,7 +194,7 @@ TEST_F(StartUp, UnreadableLanguageFileIsReportedOnceAndTextsStayDash)
 {
     // A folder holds the language file's name: there, but no file to read, whoever runs this.
     std::filesystem::create_directories(work + "/English.txt");
-    WriteShippedLogo();
+    WriteShippedPictures();
     App().ClearMessages();
     Start();
     TForm1& f = *Form1;
@@ -212,7 +213,7 @@ TEST_F(StartUp, KeyThatCannotBeUsedNeverStopsTheStartUp)
     // "DM:TRUE" saves during the start-up; the remembered password cannot be protected with an
     // empty key file, so it is left out, the rest is saved and the status line says so.
     dir.Write("user.key", "");
-    WriteShippedLogo();
+    WriteShippedPictures();
     WriteProg(kSettingsFile, "UN:anna#DM:TRUE#V6:FALSE#V7:plainpw#V8:#");
     App().ClearMessages();
     Start();
