@@ -137,12 +137,19 @@ bool WriteAll(int fd, const String& data)
 }
 
 // A fresh temporary file: made anew, never opened through a link or over a file left behind.
-int CreateTemporary(const String& temp)
+// Without one, refused tells whether the folder refused the name (no right to make it there, a
+// name too long, a folder in its place) rather than having no room for it.
+int CreateTemporary(const String& temp, bool& refused)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return fd;
+        const int error = errno;
+        refused = error == EACCES || error == EPERM || error == ENAMETOOLONG || error == EEXIST ||
+                  error == EISDIR || error == ELOOP;
+        if (error != EEXIST)
+            return -1;
         // A leftover of an earlier run, or a planted link: removing a link leaves its target
         // alone. A folder in its place stays, and the save goes another way.
         struct stat st {};
@@ -175,9 +182,13 @@ bool WriteSettingsFile(const String& fileName, const String& line)
     const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const String data = line + "\r\n";
     String temp = target + ".tmp";
-    int fd = CreateTemporary(temp);
-    if (fd < 0)
-        return exists && RewriteInPlace(target, data);
+    bool refused = false;
+    int fd = CreateTemporary(temp, refused);
+    if (fd < 0) {
+        // Overwriting in place on a full disk could cut the old file short: only a folder that
+        // refuses new names takes the old way.
+        return exists && refused && RewriteInPlace(target, data);
+    }
     bool ok = true;
     if (exists) {
         // The new file takes the place of the old one with its permissions, and with its owner
