@@ -180,6 +180,7 @@ TEST_F(StartUp, BrokenFilesNeverLeaveTheStartUpHalfDone)
     WriteProg("logo.gif", "not a picture");
     WriteProg("dab4.cur", "not a cursor");
     WriteProg(kSettingsFile, "\xff\xfe#V2:#V4:zz#V1:bset9#V6:FALSE#V7:~DP1~nothex#");
+    ClearScreenCursors();   // a start-up of an earlier test in this process may have filled it
     Start();
     TForm1& f = *Form1;
     EXPECT_TRUE(f.CardsReady);   // the last steps ran
