@@ -245,7 +245,7 @@ TEST_F(DialogTest, HttpComponentsAsStored)
     const Case cases[] = {
         {"gifdownload", gif.NMHTTP1.get(), 0, true, "Default.gif", true, true},
         {"getcset", caller.NMHTTP1.get(), 80, false, "Default.htm", true, true},
-        {"getbings", shouts.NMHTTP1.get(), 80, false, "Default.htm", false, true},
+        {"getbings", shouts.NMHTTP1.get(), 80, false, "Default.htm", true, true},
         {"getaset", host.NMHTTP1.get(), 80, false, "Default.htm", true, true},
         {"Form2", news.NMHTTP1.get(), 0, true, "Default.rtf", true, false},
     };
