@@ -109,13 +109,12 @@ void TSoundSetForm::RequestList(const String& page)
 {
     // Shown again while its own transfer still runs: that transfer's reply is still to come,
     // and a package on its way must not be taken for the list.
-    if (NMHTTP1->Connected())
+    if (NMHTTP1->Connected() || !MainState)
         return;
     FetchStage = 1;
     NMHTTP1->Body = "default.htm";
     NMHTTP1->InputFileMode = false;
-    const String server = MainState ? MainState->WebServer : String();
-    NMHTTP1->Get("http://" + server + page);
+    NMHTTP1->Get("http://" + MainState->WebServer + page);
 }
 
 void TSoundSetForm::FillList(const String& firstItem, const String& keyPrefix)

@@ -15,6 +15,9 @@
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
 
+#include "httpresponder.h"
+#include "tempdir.h"
+
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,6 +40,15 @@ protected:
         App().ClearMessages();
         main.SetBounds(100, 50, 640, 525);
         MainState = &main;
+        // The sound-set windows ask for their list when shown.
+        for (const char* page : {"/DIVOZerev/clist.asp", "/DIVOZerev/blist.asp", "/DIVOZerev/alist.asp"}) {
+            HttpReply empty;
+            empty.Body = "count:0%";
+            lists.Route(page, empty);
+        }
+        main.WebServer = lists.HostPort();
+        // The news window shows its cached document.
+        folder.Write("default.rtf", "{\\rtf1 News\\par}");
     }
     void TearDown() override
     {
@@ -44,6 +56,8 @@ protected:
         ClearTexts();
     }
     FakeMain main;
+    HttpResponder lists;
+    ScopedTempDir folder;
 };
 
 using Getter = std::function<String(TForm&)>;
