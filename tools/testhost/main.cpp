@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         {"logo", "logo picture named in the login reply", [&](const QString& v) { o.Logo = v.toStdString(); }},
         {"adspace2", "second advertising picture named in the login reply", [&](const QString& v) { o.AdSpace2 = v.toStdString(); }},
         {"winners", "winners backdrop named in the login reply", [&](const QString& v) { o.WinnersPicture = v.toStdString(); }},
+        {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
+        {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));

@@ -393,7 +393,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
-        else if (method == "GET" && !o_.FilesFolder.empty() && path.find("..") == std::string::npos &&
+        else if (ServeSoundSets(method, path, reply, status)) {
+        } else if (method == "GET" && !o_.FilesFolder.empty() && path.find("..") == std::string::npos &&
             path.size() > 1) {
             // Files of the folder, found whatever the case of their names.
             QDir dir(QString::fromStdString(o_.FilesFolder));

@@ -50,6 +50,11 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+    // Sound sets: the three list pages are always served; the packages ("cset1.exe" ...) come
+    // from this folder when set. The news document is this file when set, else the files
+    // folder's "news/default.rtf".
+    std::string PackagesFolder;
+    std::string NewsFile;
 };
 
 class TestHost : public QObject {
@@ -97,6 +102,9 @@ private:
     // (code, grid, picture, sound), else the pattern's grid picture.
     std::string PatternPictureName() const;
     void ReadPatternTable();
+    // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
+    // path is one of them, with the reply and its status.
+    bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
