@@ -436,6 +436,46 @@ TEST_F(SoundSets, AFailedPackageReplyBringsTheCloseButtonBack)
     }
 }
 
+// A package that cannot be fetched: the shout dialog as the caller's. After a failure reply the
+// choice is still stored; after a refused connection the component's error stops the choice.
+TEST_F(SoundSets, PackageTransferFailuresInTheCallerAndShoutDialogs)
+{
+    struct Case {
+        const char* what;
+        TSoundSetForm* form;
+        int row;
+        bool refused;               // the game site's server refuses, else answers 404
+        const char* message;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"caller 404", getcset, 2, false, "Connection Failure", [] { return Form1->CallerSetPrefix == "cs2"; }},
+        {"caller refused", getcset, 2, true, "Error: Connection Failed", [] { return Form1->CallerSetPrefix == "cs2"; }},
+        {"shouts 404", getbings, 2, false, "Connection Failure", [] { return Form1->BingoSetPrefix == "bset2"; }},
+        {"shouts refused", getbings, 2, true, "Error: Connection Failed", [] { return Form1->BingoSetPrefix == "bset2"; }},
+    };
+    const String server = site.HostPort();
+    for (const Case& c : cases) {
+        Form1->SetCallerSet("");
+        Form1->SetBingoSet("", "0");
+        App().ClearMessages();
+        Site().GameSiteServer = c.refused ? "127.0.0.1:" + IntToStr(ClosedPort()) : server;
+        const int beeps = App().BeepCount();
+        c.form->Show();
+        Form1->SoundsMuted = true;
+        DoubleClick(c.form->ListBox1, c.row);
+        EXPECT_TRUE(Shown(c.message)) << c.what;
+        EXPECT_EQ(ErrorShown(), c.refused) << c.what;
+        EXPECT_GE(App().BeepCount(), beeps + 1) << c.what;
+        EXPECT_FALSE(Form1->SoundsMuted) << c.what;
+        EXPECT_FALSE(c.form->Visible()) << c.what;
+        EXPECT_TRUE(c.form->CloseButton->Visible()) << c.what;
+        EXPECT_TRUE(c.form->ListBox1->Enabled()) << c.what;
+        EXPECT_EQ(c.stored(), !c.refused) << c.what;
+        EXPECT_TRUE(opened.empty()) << c.what;
+    }
+}
+
 // A package announced longer than what came is cut: its signature does not hold.
 TEST_F(SoundSets, ACutPackageIsNotOpened)
 {
