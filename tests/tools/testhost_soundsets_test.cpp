@@ -74,8 +74,9 @@ TEST(TestHostSoundSets, ListPagesPackagesAndNews)
         int status = 0;
         const String body = Get(web + c.path, status);
         EXPECT_EQ(status, c.status) << c.path;
-        if (!c.body.empty())
+        if (!c.body.empty()) {
             EXPECT_EQ(body, c.body) << c.path;
+        }
     }
     int status = 0;
     EXPECT_NE(Get(web + "/DIVOZerev/blist.asp", status).find("bset2qty:5%"), String::npos);

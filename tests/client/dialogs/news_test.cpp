@@ -223,8 +223,9 @@ TEST_F(News, AWordProcessorDocumentShowsWithItsFormatting)
         EXPECT_EQ(r.Italic, l.italic) << l.piece;
         EXPECT_EQ(r.Underline, l.underline) << l.piece;
         EXPECT_EQ(r.HasColor, l.hasColor) << l.piece;
-        if (l.hasColor)
+        if (l.hasColor) {
             EXPECT_EQ(r.Color, l.color) << l.piece;
+        }
         EXPECT_EQ(r.HalfPoints, l.halfPoints) << l.piece;
     }
     // The bullet list keeps its bullets, one item a line.

@@ -428,10 +428,11 @@ TEST_F(SoundSets, AFailedPackageReplyBringsTheCloseButtonBack)
         EXPECT_TRUE(getaset->CloseButton->Visible()) << c.what;
         EXPECT_TRUE(getaset->ListBox1->Enabled()) << c.what;
         EXPECT_TRUE(opened.empty()) << c.what;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(Shown(c.message)) << c.what;
-        else
+        } else {
             EXPECT_EQ(Boxes(), std::vector<String>{"Press YES to begin downloading new Sounds"}) << c.what;
+        }
         getaset->Hide();
     }
 }
