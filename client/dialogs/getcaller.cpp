@@ -41,6 +41,8 @@ void Tgetcset::NMHTTP1Success(TObject*)
 
 void Tgetcset::ListBox1DblClick(TObject*)
 {
+    // 1: the stage becomes 2 only when a package request goes out (OfferDownload), so a double
+    // click while the list is on its way leaves the list reply a list.
     // 2
     const int item = ListBox1->ItemIndex();
     if (item < 0) {

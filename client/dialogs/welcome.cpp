@@ -56,7 +56,8 @@ void TForm2::FormCreate(TObject*) { SetCaption(GetText(800)); }
 
 void TForm2::FormShow(TObject*)
 {
-    if (!MainState)
+    // Shown again while its fetch still runs: that fetch shows the news when it ends.
+    if (!MainState || NMHTTP1->Connected())
         return;
     // 1
     RichEdit1->Clear();
@@ -66,8 +67,6 @@ void TForm2::FormShow(TObject*)
         return;
     }
     // 3: the body goes to a file of its own; only a whole, successful reply replaces the cache.
-    if (NMHTTP1->Connected())
-        return;   // shown again while its fetch still runs: that fetch shows the news
     RichEdit1->Lines.Add("Downloading Latest News Info. Please wait...");
     NMHTTP1->Host = MainState->WebServer;
     if (FileExists(kNewsTempFile))
