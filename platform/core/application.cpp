@@ -40,6 +40,8 @@ int TApplication::MessageBox(const String& text, const String& caption, TMsgButt
 
 void TApplication::HandleException(const std::exception& e)
 {
+    if (dynamic_cast<const EAbort*>(&e))
+        return;   // silent by design
     MessageRecord rec{Title, e.what(), mbOK, true};
     messages_.push_back(rec);
     if (answerer_) {
@@ -68,12 +70,23 @@ String TApplication::LastError() const
     return String();
 }
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run()
+{
+    if (terminated_)
+        return 0;
+    running_ = true;
+    const int rc = QApplication::exec();
+    running_ = false;
+    return rc;
+}
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    QApplication::exit(0);
+    // Without a running loop (tests drive the windows themselves) there is nothing to leave, and
+    // Qt would make every later loop return at once.
+    if (running_)
+        QApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }

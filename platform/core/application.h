@@ -45,8 +45,11 @@ public:
 
     // Runs the event loop until the main window closes.
     int Run();
+    // Ends the program: Run returns, and every nested loop (an HTTP transfer) gives up.
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Lets a test that ended the program run the next one afresh.
+    void ClearTerminated() { terminated_ = false; }
     // Handles pending events once, as a nested loop does.
     void ProcessMessages();
 
@@ -55,6 +58,7 @@ private:
     Answerer answerer_;
     int beeps_ = 0;
     bool terminated_ = false;
+    bool running_ = false;
 };
 
 TApplication& App();
