@@ -428,3 +428,18 @@ TEST(FormEncode, KeepsLettersAndDigitsAndEscapesTheRest)
     for (auto& [in, out] : cases)
         EXPECT_EQ(FormEncode(in), out) << in;
 }
+
+TEST(UrlPathEncode, KeepsUnreservedCharactersAndEscapesTheRest)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"pat01.gif", "pat01.gif"},
+        {"a#1.gif", "a%231.gif"},
+        {"my pic.gif", "my%20pic.gif"},
+        {"100%+?&=/\\.wav", "100%25%2B%3F%26%3D%2F%5C.wav"},
+        {"x-y_z~w", "x-y_z~w"},
+        {"\xE9t\xE9.jpg", "%E9t%E9.jpg"},
+        {"", ""},
+    };
+    for (auto& [in, out] : cases)
+        EXPECT_EQ(UrlPathEncode(in), out) << in;
+}
