@@ -197,6 +197,8 @@ void Tgifdownload::NMHTTP1Success(TObject*)
 {
     MarkOutcome();
     // A reply cut short before its announced length is no file: the good file, if any, stays.
+    // (The component already ends such a reply as a failed connection; this keeps the rule
+    // here too.)
     if (NMHTTP1->TotalBytes() > 0 && NMHTTP1->ReceivedBytes() < NMHTTP1->TotalBytes()) {
         FetchFailed();
         return;
