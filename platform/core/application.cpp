@@ -91,11 +91,16 @@ bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeo
     QObject::connect(&round, &QTimer::timeout, &loop, [&] {
         if (inStep || done)
             return;
+        // The round waits while its step runs, so events processed inside the step (a clock
+        // that moves on) see an idle loop once the rest is done.
+        round.stop();
         inStep = true;
         done = step();
         inStep = false;
         if (done || real.elapsed() > realTimeoutMs)
             loop.quit();
+        else
+            round.start();
     });
     ++modalDepth_;
     round.start();
