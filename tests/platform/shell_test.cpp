@@ -64,3 +64,20 @@ TEST(CodeSign, FailsWithoutFileStoreOrTool)
     EXPECT_FALSE(r.Reason.empty());
     EXPECT_FALSE(codesign::Verify(dir.File("unsigned.exe"), dir.File("store.pem")).Passed);
 }
+
+TEST(CodeSign, OnlyAnIntactProgramSignedUnderTheStorePasses)
+{
+    const String dir = PL_TESTSIGN_DIR;
+    const String store = dir + "/trust.pem";
+    struct Case { const char* file; bool passes; };
+    const Case cases[] = {
+        {"signed.exe", true},
+        {"unsigned.exe", false},
+        {"tampered.exe", false},
+        {"untrusted.exe", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codesign::Verify(dir + "/" + c.file, store).Passed, c.passes) << c.file;
+    // Signed, but checked against a store that does not hold its issuer.
+    EXPECT_FALSE(codesign::Verify(dir + "/signed.exe", dir + "/untrusted.pem").Passed);
+}

@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));
+    QCommandLineOption portsFile("ports-file", "write the ports listened on to this file, as shell assignments", "file");
+    p.addOption(portsFile);
     QCommandLineOption silent("silent-requests", "read requests and never reply");
     p.addOption(silent);
     p.process(app);
@@ -61,5 +64,19 @@ int main(int argc, char** argv)
     TestHost host(o);
     if (!host.Start())
         return 1;
+    if (p.isSet(portsFile)) {
+        // Written whole under a temporary name, so a reader never sees half of it.
+        const QString name = p.value(portsFile);
+        QFile f(name + ".part");
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        f.write(QString("WEB_PORT=%1\nREQUEST_PORT=%2\nWAIT_PORT=%3\nGAME_PORT=%4\n")
+                    .arg(host.WebPort()).arg(host.RequestPort()).arg(host.WaitPort()).arg(host.GamePort())
+                    .toLatin1());
+        f.close();
+        QFile::remove(name);
+        if (!QFile::rename(name + ".part", name))
+            return 1;
+    }
     return app.exec();
 }

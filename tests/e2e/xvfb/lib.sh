@@ -1,0 +1,192 @@
+# End-to-end tests in a real X window: sourced by the *_xvfb.sh scripts beside it. The programs
+# run as separate processes on a private Xvfb screen, are driven with xdotool and photographed
+# with ImageMagick's import. Every test gets a folder of its own and cleans up after itself.
+#
+# Environment (ctest sets it): PL_BUILD the build folder, PL_SOURCE the source folder.
+# Screenshots land in $PL_BUILD/e2e-shots/<test name>/.
+set -euo pipefail
+
+: "${PL_BUILD:?PL_BUILD must name the build folder}"
+: "${PL_SOURCE:?PL_SOURCE must name the source folder}"
+
+E2E_PIDS=()
+E2E_SCREEN="${E2E_SCREEN:-1024x768x24}"
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+
+# e2e_init <test name>: a work folder, the screenshot folder, cleanup on exit.
+e2e_init() {
+  E2E_NAME="$1"
+  E2E_WORK="$(mktemp -d)"
+  E2E_SHOTS="$PL_BUILD/e2e-shots/$E2E_NAME"
+  rm -rf "$E2E_SHOTS"
+  mkdir -p "$E2E_SHOTS"
+  trap e2e_cleanup EXIT
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+}
+
+# e2e_start_display: a private Xvfb screen; DISPLAY points at it.
+e2e_start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
+    local pid=$!
+    local i
+    for i in $(seq 1 50); do
+      if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        E2E_PIDS+=("$pid")
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+  done
+  e2e_fail "no X screen could be started"
+}
+
+# e2e_start_host [test host options...]: the local test host on free loopback ports; sets
+# WEB_PORT, REQUEST_PORT, WAIT_PORT, GAME_PORT.
+e2e_start_host() {
+  local ports="$E2E_WORK/ports"
+  "$PL_BUILD/tools/testhost/testhost" --web-port 0 --request-port 0 --wait-port 0 --game-port 0 \
+    --files "$PL_SOURCE/data/host" --ports-file "$ports" "$@" >"$E2E_WORK/host.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$ports" ] && break
+    sleep 0.05
+  done
+  [ -s "$ports" ] || e2e_fail "the test host did not start: $(cat "$E2E_WORK/host.log")"
+  # shellcheck disable=SC1090
+  source "$ports"
+}
+
+# e2e_stage_client: the client with its shipped files in $E2E_CLIENT, pointed at the test host.
+e2e_stage_client() {
+  E2E_CLIENT="$E2E_WORK/client"
+  mkdir -p "$E2E_CLIENT"
+  cp "$PL_BUILD/client/plwin32" "$E2E_CLIENT/"
+  [ -x "$PL_BUILD/updater/plupdate" ] && cp "$PL_BUILD/updater/plupdate" "$E2E_CLIENT/"
+  find "$PL_SOURCE/data" -mindepth 1 -maxdepth 1 ! -name host -exec cp -r {} "$E2E_CLIENT/" \;
+  cat >"$E2E_CLIENT/plwin32.ini" <<INI
+LoginServer=127.0.0.1:$WEB_PORT
+GameHost=127.0.0.1
+SiteRoot=http://127.0.0.1:$WEB_PORT/
+GameSiteServer=127.0.0.1:$WEB_PORT
+RequestPort=$REQUEST_PORT
+WaitPort=$WAIT_PORT
+GamePort=$GAME_PORT
+TrustStore=$PL_BUILD/testsign/trust.pem
+INI
+}
+
+# e2e_start_client: starts the staged client in its folder.
+e2e_start_client() {
+  (cd "$E2E_CLIENT" && exec ./plwin32 >"$E2E_WORK/client.log" 2>&1) &
+  E2E_CLIENT_PID=$!
+  E2E_PIDS+=("$E2E_CLIENT_PID")
+}
+
+# e2e_window <title> [seconds]: the id of the first visible window whose title matches exactly.
+e2e_window() {
+  local title="$1" seconds="${2:-10}" id i
+  for i in $(seq 1 $((seconds * 10))); do
+    id="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "no window \"$title\" after ${seconds}s"
+}
+
+# e2e_no_window <title> [seconds]: succeeds once no visible window has that title.
+e2e_no_window() {
+  local title="$1" seconds="${2:-10}" i
+  for i in $(seq 1 $((seconds * 10))); do
+    xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  e2e_fail "window \"$title\" still shown after ${seconds}s"
+}
+
+# e2e_click <window> <x> <y> [button]: a real click at a point inside the window.
+e2e_click() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+  sleep 0.2
+}
+
+# e2e_double_click <window> <x> <y>
+e2e_double_click() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$1" "$2" "$3" click --repeat 2 --delay 80 1
+  sleep 0.2
+}
+
+# e2e_type <window> <text>: types into the window's focused control.
+e2e_type() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool type --delay 20 "$2"
+}
+
+# e2e_key <window> <key...>: presses keys (xdotool names: Return, Tab, alt+f ...).
+e2e_key() {
+  local w="$1"; shift
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  xdotool key --delay 50 "$@"
+  sleep 0.2
+}
+
+# e2e_shot <name>: a screenshot of the whole screen as $E2E_SHOTS/<name>.png.
+e2e_shot() {
+  sleep "${E2E_SETTLE:-0.5}"
+  import -window root "$E2E_SHOTS/$1.png"
+  echo "screenshot: $E2E_SHOTS/$1.png"
+}
+
+# e2e_shot_window <window> <name>: a screenshot of one window.
+e2e_shot_window() {
+  sleep "${E2E_SETTLE:-0.5}"
+  import -window "$1" "$E2E_SHOTS/$2.png"
+  echo "screenshot: $E2E_SHOTS/$2.png"
+}
+
+# e2e_expect_log <file under the work folder> <text> [seconds]: waits until the log holds the text.
+e2e_expect_log() {
+  local f="$E2E_WORK/$1" text="$2" seconds="${3:-10}" i
+  for i in $(seq 1 $((seconds * 10))); do
+    grep -qF -- "$text" "$f" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  e2e_fail "\"$text\" not in $1 after ${seconds}s: $(tail -n 20 "$f" 2>/dev/null)"
+}
+
+# e2e_login <player id> <password>: fills the login dialog with real clicks and keys and
+# presses Connect. Sets E2E_LOGIN to the dialog's window.
+e2e_login() {
+  E2E_LOGIN="$(e2e_window "Bingo Login")"
+  e2e_click "$E2E_LOGIN" 150 42
+  e2e_key "$E2E_LOGIN" ctrl+a BackSpace
+  e2e_type "$E2E_LOGIN" "$1"
+  e2e_click "$E2E_LOGIN" 150 70
+  e2e_key "$E2E_LOGIN" ctrl+a BackSpace
+  e2e_type "$E2E_LOGIN" "$2"
+  e2e_click "$E2E_LOGIN" 348 42
+}
