@@ -109,11 +109,7 @@ bool ReplaceFile(const String& from, const String& to)
 void TForm2::NMHTTP1Success(TObject*)
 {
     MarkOutcome();
-    // A reply cut short before its announced length is no document.
-    if (NMHTTP1->TotalBytes() > 0 && NMHTTP1->ReceivedBytes() < NMHTTP1->TotalBytes()) {
-        FetchFailed("Failed to download the latest Bingo News - Connect Failure");
-        return;
-    }
+    // Only a whole reply gets here: the component ends one cut short as a failed connection.
     if (!ReplaceFile(kNewsTempFile, kNewsFile)) {
         FetchFailed("Failed to download the latest Bingo News - Connect Failure");
         return;

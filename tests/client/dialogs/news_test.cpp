@@ -141,7 +141,8 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
     };
     const Case cases[] = {
         {"404", news.Url("/news/missing.rtf"), "Failed to download the latest Bingo News - Connect Failure", false},
-        {"cut short", news.Url("/news/cut.rtf"), "Failed to download the latest Bingo News - Connect Failure", false},
+        // The component ends a reply cut short as a failed connection.
+        {"cut short", news.Url("/news/cut.rtf"), "Unable to get the latest Bingo News - Connection Failed", true},
         {"refused", refused, "Unable to get the latest Bingo News - Connection Failed", true},
         {"unknown host", "http://no-such-host.invalid/news.rtf", "Failed to download the latest Bingo News - Invalid Host", true},
     };
