@@ -20,6 +20,7 @@ protected:
         // Pictures that come with the client, so nothing needs fetching.
         o.AdSpace2 = "logo.gif";
         o.WinnersPicture = "winnerbox.gif";
+        o.FilesFolder = ShippedFolder() + "/host";   // the news of the first login
         host = std::make_unique<TestHost>(o);
         ASSERT_TRUE(host->Start());
         String web = "127.0.0.1:" + IntToStr(host->WebPort());

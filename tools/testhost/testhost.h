@@ -57,6 +57,11 @@ struct TestHostOptions {
     int MaxCards = 0;                    // buys per game before "Maximum Cards per game" (0: any)
     std::string Winners = "Ann,Bob,Cy";  // the last game's winners, as the reply lists them
     std::string WinnersNote = "Thanks for playing!";
+    // Sound sets: the three list pages are always served; the packages ("cset1.exe" ...) come
+    // from this folder when set. The news document is this file when set, else the files
+    // folder's "news/default.rtf".
+    std::string PackagesFolder;
+    std::string NewsFile;
 };
 
 class TestHost : public QObject {
@@ -110,6 +115,9 @@ private:
     std::string BalanceText();
     // Faces handed out for a serial, so that buying that serial returns them.
     std::string Offer(int serial, int faces);
+    // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
+    // path is one of them, with the reply and its status.
+    bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;

@@ -34,12 +34,16 @@ std::string BuyOk(const std::string& ticket, const std::string& faces, const std
 
 TEST_F(CardReplies, FirstLoginShowsNewsAliasWindowAndSoundThenFillsTheTenSlots)
 {
-    f->NewsUrl = "http://news.invalid/today.rtf";
+    HttpResponder news;
+    news.Route("/news/today.rtf", {200, "{\\rtf1 Today's news\\par}"});
+    f->WebServer = news.HostPort();
+    f->NewsUrl = news.Url("/news/today.rtf");
     f->SoundOn = "TRUE";
     WriteWav(dir.File("sounds/loginok.wav"), 20);
     TMediaPlayer::ClearPlayHistory();
     LogIn();
     EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(news.Requests().size(), 1u);
     EXPECT_TRUE(AliasConfirm->Visible());   // "123" of the alias = characters 7 to 9 of ABCDEF123
     EXPECT_TRUE(Played("loginok.wav"));
     EXPECT_FALSE(f->FirstLogin);

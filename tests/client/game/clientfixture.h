@@ -25,11 +25,13 @@ protected:
         SetProgramFolder(dir.Path());
         dataprotect::SetKeyFile(dir.File("user.key"));
         App().ClearMessages();
+        App().ClearTerminated();   // a test before may have ended the program
         Clock::Install(&clock);
     }
     void TearDown() override
     {
         DestroyClientWindows();
+        App().ClearTerminated();
         Clock::Install(nullptr);
         ClearTexts();
         SetProgramFolder(String());
@@ -44,11 +46,15 @@ protected:
         App().ClearMessages();
     }
     // A file of the shipped data folder, as the installation puts it beside the program.
-    static String ShippedFile(const String& name)
+    static String ShippedFolder()
     {
         const std::filesystem::path root =
             std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path();
-        std::ifstream in((root / "data" / name).string(), std::ios::binary);
+        return (root / "data").string();
+    }
+    static String ShippedFile(const String& name)
+    {
+        std::ifstream in(ShippedFolder() + "/" + name, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
