@@ -9,6 +9,8 @@
 #include "core/clock.h"
 
 #include <array>
+#include "callsequence.h"
+#include "jackpottable.h"
 #include "net/retrydelay.h"
 
 class TDrawGrid;
@@ -216,10 +218,33 @@ public:
     void LaunchUpdate();
     void RevealNextCall();
 
-    // ---- game cycle
+    // ---- game cycle (canvas_game.cpp) and the reveal of the calls (canvas_reveal.cpp)
     void Timer1Timer(TObject* Sender);
     void balltimerTimer(TObject* Sender);
     void CLEARALL();
+    void HandleSalesStatus(const String& line);
+    void HandleGameStart(int kind, const String& line);
+    void StartGame();
+    void BingoCalled();
+    void GameOver();
+    void TerminateGame();
+    void ResetWithoutCards();
+    void ResetForNextGame();
+    bool ShowBall(int number);
+    void ShowRecentCalls();
+    String BallName(int number);
+    // The steps that GameOver and TerminateGame share; played: GameOver's.
+    void EndGame(bool played);
+    // Hides the four card-count buttons with their caption, and the Buy button with its caption.
+    void HideBuyElements();
+    // The post-game wait ends at this moment of the program's monotonic clock (ms).
+    int64_t PostGameDeadline = 0;
+    int LastBall = 99;
+    int CallIndex = 0;
+    // The calls that the game-start line stored (the terminator stands behind them).
+    int CallCount = 0;
+    JackpotTextTable JackpotTexts;
+    String PlayerCount;
 
     // ---- card slots, paging, layout
     void CreateCardPanels();

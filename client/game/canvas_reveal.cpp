@@ -1,0 +1,135 @@
+// The reveal of a game's calls: one step every reveal period shows the next ball, and the ball
+// timer, two and a half seconds later, calls it, marks it and lists it among the recent calls.
+#include "canvas.h"
+
+#include "core/application.h"
+
+namespace {
+struct BallPictures {
+    const char* big;
+    const char* small;
+};
+// By ball letter B, I, N, G, O.
+constexpr BallPictures kBallPictures[] = {
+    {"bdblu.gif", "bdblua.gif"},
+    {"bdred.gif", "bdreda.gif"},
+    {"bdbla.gif", "bdblaa.gif"},
+    {"bdgre.gif", "bdgrea.gif"},
+    {"bdyel.gif", "bdyela.gif"},
+};
+
+// A ball picture that cannot be read leaves the ball without its picture; its letter and number
+// still show, and the game goes on.
+void LoadBallPicture(TImage* image, const char* name)
+{
+    try {
+        image->LoadFromFile(name);
+    } catch (const Exception&) {
+        image->Picture.Clear();
+        image->PictureChanged();
+    }
+}
+}
+
+void TForm1::RevealNextCall()
+{
+    // 1-3
+    switch (NextRevealStep(CallSequence, CallCount, CallIndex, BingoIndex, EndIndex)) {
+    case rsMissingCalls:
+        // The reveal stops before the box opens, so the ticks that fall while it is open take
+        // no further step, and its OK ends the game once.
+        RevealRunning = false;
+        balltimer->SetEnabled(false);
+        ShowMessage("Call information for this game not received successfully - Press Ok to Terminate Game");
+        if (GameRunning)
+            TerminateGame();
+        return;
+    case rsGameOver:
+        GameOver();
+        return;
+    case rsBingo:
+        BingoCalled();
+        return;
+    case rsNextCall:
+        break;
+    }
+    // 4
+    RevealCountdown = RevealPeriod;
+    // 6: while the last ball is still being called, its position has not been passed yet.
+    if (balltimer->Enabled())
+        return;
+    // 5, 7
+    const char c = CallSequence[CallIndex];
+    RecentCalls = (String(1, c) + RecentCalls + String(5, ' ')).substr(0, 5);
+    // 8: a position without a ball is passed at once.
+    if (!ShowBall(BallOfCode(c)))
+        ShowRecentCalls();
+}
+
+bool TForm1::ShowBall(int number)
+{
+    // 1-3
+    if (number < 1 || number > 75)
+        return false;
+    const String letter = BallLetter(number);
+    if (number == LastBall)
+        return false;
+    LastBall = number;
+    // 4-5
+    CallSound = CallerSetPrefix + letter + IntToStr(number);
+    const BallPictures& pictures = kBallPictures[(number - 1) / 15];
+    LoadBallPicture(Image10, pictures.big);
+    LoadBallPicture(Image10a, pictures.small);
+    // 6-7
+    Image10->SetWidth(127);
+    Image10->SetHeight(100);
+    Image10->Show();
+    Label5->Hide();
+    Label5->SetCaption(letter);
+    Label8->Hide();
+    Label8->SetCaption(IntToStr(number));
+    Label5->SetFontColor(clBlack);
+    Label8->SetFontColor(clBlack);
+    // 8
+    balltimer->SetEnabled(true);
+    return true;
+}
+
+void TForm1::balltimerTimer(TObject*)
+{
+    balltimer->SetEnabled(false);
+    Image10->SetWidth(0);
+    Image10->SetHeight(0);
+    Image10->Hide();
+    Image10a->Show();
+    Label5->Show();
+    Label8->Show();
+    PlayWave(CallSound);
+    PlayWave(CallSound + "a");
+    ShowRecentCalls();
+}
+
+void TForm1::ShowRecentCalls()
+{
+    // 1: naming a ball marks it, so the newest call is marked as its sound starts.
+    TLabel* labels[] = {rec1, rec2, rec3, rec4, rec5};
+    for (int i = 0; i < 5; ++i) {
+        const char code = i < static_cast<int>(RecentCalls.size()) ? RecentCalls[static_cast<size_t>(i)] : ' ';
+        labels[i]->SetCaption(BallName(BallOfCode(code)));
+    }
+    // 2-4
+    CallIndex += 1;
+    if (UseJackpotTable) {
+        JackpotAmount = JackpotText(JackpotTexts, CallIndex);
+        Jackpot->SetCaption("$ " + JackpotAmount);
+    }
+    CallField->SetCaption(IntToStr(CallIndex));
+}
+
+String TForm1::BallName(int number)
+{
+    if (number < 1 || number > 75)
+        return ".";
+    MarkBoardNumber(number);
+    return BallText(number);
+}
