@@ -123,10 +123,12 @@ TEST_F(StartUp, WithoutLanguageFileEveryTextIsDash)
     Start();
     TForm1& f = *Form1;
     for (TControl* c : std::initializer_list<TControl*>{f.Label1, f.Label6, f.s1text, f.tbtext, f.tbimage,
-             f.button4, f.Panel9, f.Panel4, f.Panel17, f.Panel19, f.Panel20, f.Panel22, f.Panel23, f.Panel24,
+             f.Panel9, f.Panel4, f.Panel17, f.Panel19, f.Panel20, f.Panel22, f.Panel23, f.Panel24,
              f.Panel25, f.Panel21, f.ChatQuit, f.pllls, f.calllabel, f.label4, f.Label7, f.Label3, f.Label2})
         EXPECT_EQ(c->Caption(), "-") << c->Name;
     EXPECT_EQ(f.status->Caption(), "-");   // text 1300
+    // The reset at start-up gives the Bingo button its fixed caption.
+    EXPECT_EQ(f.button4->Caption(), "Bingo!");
     for (TMenuItem* m : {f.Connect1, f.MarkerColor1, f.Fonts1, f.Sound1, f.CHATROOM1, f.Skins1, f.About1,
              f.ConnecttoGame1, f.Quit1, f.Autodauber, f.Large1, f.si1, f.Water1, f.About2})
         EXPECT_EQ(m->Caption(), "-") << m->Name;

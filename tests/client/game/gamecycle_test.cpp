@@ -1,0 +1,491 @@
+// Whole games against a fake host on loopback, on the manual clock: the wait for buyers, the
+// sales status, the countdown with its announcements, the ball machine, the reveal every period,
+// the bingo, the game over with the winners, the post-game wait and the automatic login; and
+// each way a game can go wrong.
+#include "cardhost.h"
+
+#include "dialogs/thanksmsg.h"
+#include "dialogs/winnersbox.h"
+#include "game/hostprotocol.h"
+#include "httpresponder.h"
+#include "media/mediaplayer.h"
+#include "modalbox.h"
+#include "ui/eproundbtn.h"
+#include "ui/grids.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+char Code(int ball) { return static_cast<char>(ball + 50); }
+std::string Codes(std::initializer_list<int> balls)
+{
+    std::string s;
+    for (int b : balls)
+        s += Code(b);
+    return s;
+}
+std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
+
+class GameCycle : public CardHost {
+protected:
+    void SetUp() override
+    {
+        CardHost::SetUp();
+        for (const char* n : {"lastcall", "nosales", "saleson", "starting", "Bingo", "B1", "B1a", "B2", "B2a"})
+            WriteWav(dir.File("sounds/" + String(n) + ".wav"), 5);
+        TMediaPlayer::ClearPlayHistory();
+        f->WebServer = web.HostPort();
+        web.Route("/divozerev/kvplay466.asp", {200, "URL&http://127.0.0.1/%"});
+    }
+
+    static std::string Status(const std::string& game, int seconds, const std::string& pattern = "A01000001")
+    {
+        return "PPLGS" + Field('0', "A") + Field('8', game) + Field('7', pattern) + Field('2', "100.00") +
+            Field('3', "3") + Field('4', std::to_string(seconds));
+    }
+    static std::string Start(const std::string& game, const std::string& calls, const std::string& bingo,
+        const std::string& end, const std::string& pattern = "A01000001", char type = 'B')
+    {
+        return "PPLGS" + Field('0', std::string(1, type)) + Field('8', game) + Field('A', calls) +
+            Field('9', "bingo.gif") + Field('7', pattern) + Field('2', "90.00") + Field('3', "4") +
+            Field('5', bingo) + Field('6', end);
+    }
+    static std::string BuyOk(const std::string& ticket, const std::string& balance = "24.00")
+    {
+        return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + Faces(4) + "%B$C1000%C";
+    }
+
+    // Moves the manual clock on in half seconds until condition holds; the time it took (ms),
+    // or -1 when it did not hold within limitMs.
+    int64_t Until(const std::function<bool()>& condition, int64_t limitMs = 120000)
+    {
+        for (int64_t t = 0; t <= limitMs; t += 500) {
+            if (condition())
+                return t;
+            clock.Advance(500);
+        }
+        return -1;
+    }
+    void Ticks(int n) { clock.Advance(1000LL * n); }
+
+    // Logged in, moved to the game channel, sales opened by the first status line.
+    void ToSales(int seconds, const std::string& number = "000001")
+    {
+        const int waits = wait.Accepted();
+        const int games = game.Accepted();
+        LogInWithSlots();
+        ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
+        wait.SendLine("PPLACKBUY1");
+        ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
+        WaitFor([] { return false; }, 20);
+        game.SendLine(Status(number, seconds));
+        ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+    }
+    void Buy(const std::string& ticket = "000001.00000.00001", const std::string& balance = "24.00")
+    {
+        f->tbimage->Click();
+        EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+        Answer(BuyOk(ticket, balance));
+        ASSERT_TRUE(f->CardBought);
+    }
+    // Sends the game start at the tick that leaves fewer than five seconds.
+    void StartAfterCountdown(const std::string& line)
+    {
+        ASSERT_GE(Until([&] { return !f->CountdownOn; }), 0);
+        game.SendLine(line);
+        ASSERT_TRUE(WaitFor([&] { return f->GameRunning || f->PostGameWait; }));
+    }
+    static bool Asked(const String& name)
+    {
+        const auto& h = TMediaPlayer::PlayHistory();
+        if (std::any_of(h.begin(), h.end(), [&](const String& s) { return s == name; }))
+            return true;
+        for (int i = 0; i < Form1->soundque->Items.Count(); ++i)
+            if (Form1->soundque->Items[i] == name)
+                return true;
+        return false;
+    }
+    static int CountAsked(const String& name)
+    {
+        const auto& h = TMediaPlayer::PlayHistory();
+        int n = static_cast<int>(std::count(h.begin(), h.end(), name));
+        for (int i = 0; i < Form1->soundque->Items.Count(); ++i)
+            n += Form1->soundque->Items[i] == name;
+        return n;
+    }
+    bool Marked(int ball) { return Card(1).IsNumberCalled((ball - 1) / 15, ball - 15 * ((ball - 1) / 15)) > 0; }
+
+    HttpResponder web;
+};
+}
+
+TEST_F(GameCycle, AWholeGameFromTheWaitForBuyersToTheNextAutomaticLogin)
+{
+    f->SoundOn = "TRUE";
+    LogInWithSlots();
+    ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
+    // Waiting lines only show the host is there; the buy signal moves to the game channel.
+    wait.SendLine("PPLACKWAT");
+    WaitFor([] { return false; }, 20);
+    EXPECT_TRUE(f->OnWaitingChannel);
+    wait.SendLine("PPLACKBUY");   // no digit: nothing moves
+    WaitFor([] { return false; }, 20);
+    EXPECT_TRUE(f->OnWaitingChannel);
+    EXPECT_EQ(game.Accepted(), 0);
+    App().ClearMessages();
+    wait.SendLine("PPLACKBUY1");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
+    EXPECT_FALSE(f->OnWaitingChannel);
+    EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket4->Socket()->Connected(); }));
+
+    // The first status line opens sales; a second one updates only what it carries.
+    game.SendLine(Status("000001", 50));
+    ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+    EXPECT_EQ(f->SecondsToStart, 50);
+    EXPECT_TRUE(f->BuyAllowed);
+    EXPECT_TRUE(f->GridPanel1->Visible());
+    EXPECT_TRUE(f->Panel18->Visible());
+    EXPECT_EQ(f->Jackpot->Caption(), "$ 100.00");
+    EXPECT_EQ(f->lplayers->Caption(), "3");
+    EXPECT_TRUE(Asked("sounds\\saleson.wav"));
+    game.SendLine("PPLGS$0A%0$8000001%8$7A01000001%7$2111.00%2$35%3$4999%4");
+    ASSERT_TRUE(WaitFor([&] { return f->lplayers->Caption() == "5"; }));
+    EXPECT_EQ(f->Jackpot->Caption(), "$ 111.00");
+    EXPECT_EQ(f->SecondsToStart, 50);
+    Buy();
+
+    // The countdown: its display, the two announcements and buying closed in two steps.
+    Ticks(5);
+    EXPECT_EQ(f->CallField->Caption(), "0:45");
+    EXPECT_FALSE(Asked("sounds\\lastcall.wav"));
+    Ticks(1);
+    EXPECT_TRUE(Asked("sounds\\lastcall.wav"));
+    Ticks(9);   // 35
+    EXPECT_TRUE(f->CardCountAllowed);
+    Ticks(1);   // 34
+    EXPECT_FALSE(f->CardCountAllowed);
+    EXPECT_FALSE(f->s1image->Visible());
+    EXPECT_TRUE(f->BuyAllowed);
+    Ticks(4);   // 30
+    EXPECT_TRUE(Asked("sounds\\nosales.wav"));
+    Ticks(5);   // 25
+    EXPECT_TRUE(f->BuyAllowed);
+    f->RequestBusy = true;
+    Ticks(1);   // 24
+    EXPECT_FALSE(f->BuyAllowed);
+    EXPECT_FALSE(f->RequestBusy);
+    EXPECT_FALSE(f->tbimage->Visible());
+    Ticks(19);  // 5
+    EXPECT_EQ(f->CallField->Caption(), "0:05");
+    EXPECT_FALSE(f->Panel7->Visible());
+    Ticks(1);   // 4: the ball machine
+    EXPECT_TRUE(f->Panel7->Visible());
+    EXPECT_TRUE(f->Ani2Panel->Visible());
+    EXPECT_EQ(f->status->Caption(), GetText(1306));
+    EXPECT_FALSE(f->CountdownOn);
+    EXPECT_TRUE(f->Timer1->Enabled());
+    Ticks(3);
+    EXPECT_EQ(f->CallField->Caption(), "0:05");
+
+    // The game start: the whole game, and the game channel closed for it. The fourth call
+    // repeats the third and is passed without stopping the reveal.
+    const std::string calls = Codes({1, 2, 17, 17, 33, 48, 64, 3, 4, 5, 6, 7});
+    game.SendLine(Start("000001", calls, "9", "11"));
+    ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
+    EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket3->Socket()->Connected(); }));
+    EXPECT_EQ(f->CallField->Caption(), "0");
+    EXPECT_EQ(f->calllabel->Caption(), GetText(1400));
+    EXPECT_EQ(f->Jackpot->Caption(), "$90.00");
+    EXPECT_TRUE(f->board->Visible());
+    EXPECT_TRUE(Asked("sounds\\starting.wav"));
+
+    // The first ball on the tenth tick, its call and marks two and a half seconds later.
+    const int64_t first = Until([&] { return f->LastBall == 1; });
+    EXPECT_GT(first, 9000);
+    EXPECT_LE(first, 10000);
+    EXPECT_TRUE(f->Image10->Visible());
+    EXPECT_EQ(f->CallSound, "B1");
+    EXPECT_FALSE(Marked(1));
+    EXPECT_EQ(Until([&] { return f->CallIndex == 1; }), 2500);
+    EXPECT_TRUE(Marked(1));
+    EXPECT_FALSE(f->Image10->Visible());
+    EXPECT_TRUE(f->Image10a->Visible());
+    EXPECT_EQ(f->Label5->Caption(), "B");
+    EXPECT_EQ(f->Label8->Caption(), "1");
+    EXPECT_EQ(f->CallField->Caption(), "1");
+    EXPECT_EQ(f->rec1->Caption(), "B1");
+    EXPECT_EQ(f->rec2->Caption(), ".");
+    EXPECT_TRUE(Asked("sounds\\B1.wav"));
+    EXPECT_TRUE(WaitFor([] { return Asked("sounds\\B1a.wav"); }));
+    // Each later ball nine ticks after the one before.
+    EXPECT_EQ(Until([&] { return f->LastBall == 2; }), 6500);
+    EXPECT_EQ(Until([&] { return f->LastBall == 17; }), 9000);
+    // The repeated code is passed at once on the next step, the one after it shows its ball.
+    EXPECT_EQ(Until([&] { return f->CallIndex == 4; }), 9000);
+    EXPECT_FALSE(f->balltimer->Enabled());
+    EXPECT_EQ(Until([&] { return f->LastBall == 33; }), 9000);
+    Until([&] { return f->CallIndex == 7; });
+    EXPECT_EQ(f->rec1->Caption(), "O64");
+    EXPECT_EQ(f->rec2->Caption(), "G48");
+    EXPECT_EQ(f->rec3->Caption(), "N33");
+    EXPECT_EQ(f->rec4->Caption(), "I17");
+    EXPECT_EQ(f->rec5->Caption(), "I17");
+    for (int b : {1, 2, 17, 33, 48, 64})
+        EXPECT_TRUE(Marked(b)) << b;
+    EXPECT_FALSE(Marked(3));
+
+    // The bingo at its index with one shout, however often it is called.
+    ASSERT_GE(Until([&] { return f->CallIndex == 9; }), 0);
+    EXPECT_TRUE(f->BingoSoundPending);
+    const int64_t bingo = Until([&] { return !f->BingoSoundPending; });
+    EXPECT_GT(bingo, 6000);
+    EXPECT_EQ(f->status->Caption(), GetText(1316));
+    EXPECT_TRUE(f->BingoGIF->Visible());
+    f->HandleHostMessage(hmBingo, "PPLGS$0E%0");
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(CountAsked("sounds\\Bingo.wav"), 1);
+
+    // Thirty ticks later the game is over and the winners of its number are asked for (the
+    // bingo line between two ticks started the thirty again).
+    const int64_t over = Until([&] { return !f->GameRunning; });
+    EXPECT_EQ(over, 31000);
+    EXPECT_EQ(f->status->Caption(), GetText(1304));
+    EXPECT_EQ(f->GameNumber, "000000");
+    EXPECT_TRUE(f->PostGameWait);
+    EXPECT_TRUE(f->OnWaitingChannel);
+    EXPECT_FALSE(f->CardBought);
+    EXPECT_TRUE(f->ConnecttoGame1->Enabled());
+    Serve(WinnersLine("000001"), "PPL!LOGINOK$1250.00%1$2Ann,Bob%2$3Thanks%3");
+    EXPECT_TRUE(winners->Visible());
+
+    // Thirty seconds on, the client logs in again by itself.
+    const int64_t wait30 = Until([&] { return !f->PostGameWait; });
+    EXPECT_GE(wait30, 29500);
+    EXPECT_LE(wait30, 31000);
+    EXPECT_EQ(web.Requests().size(), 1u);
+    Serve("PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#", LoginOk());
+    EXPECT_TRUE(f->LoggedIn);
+    EXPECT_EQ(f->SecondsToStart, 120);
+    EXPECT_EQ(f->CallField->Caption(), "0");
+    EXPECT_EQ(f->Jackpot->Caption(), "$-.--");
+    EXPECT_EQ(App().Messages().size(), 0u);
+}
+
+TEST_F(GameCycle, WithTheSoundOffEachBallComesTenTicksAfterTheOneBefore)
+{
+    f->OFF1Click(f);
+    ToSales(20);
+    Buy();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
+    const int64_t first = Until([&] { return f->LastBall == 1; });
+    EXPECT_GT(first, 10000);
+    EXPECT_LE(first, 11000);
+    EXPECT_EQ(Until([&] { return f->LastBall == 2; }), 10000);
+}
+
+TEST_F(GameCycle, EqualBingoAndEndIndexesEndTheGameWithoutABingo)
+{
+    ToSales(20);
+    Buy();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "2", "2"));
+    ASSERT_GE(Until([&] { return !f->GameRunning; }), 0);
+    EXPECT_TRUE(f->BingoSoundPending);
+    EXPECT_EQ(NextRequest(), WinnersLine("000001"));
+}
+
+TEST_F(GameCycle, NoBoughtCardLogsOffAtFiveToFour)
+{
+    ToSales(8);
+    Ticks(3);
+    EXPECT_EQ(f->CallField->Caption(), "0:05");
+    EXPECT_TRUE(f->LoggedIn);
+    Ticks(1);
+    EXPECT_FALSE(f->LoggedIn);
+    EXPECT_FALSE(f->Timer1->Enabled());
+    EXPECT_TRUE(logindialog->Visible());
+    EXPECT_EQ(f->status->Caption(), GetText(1302));
+    EXPECT_TRUE(f->ConnecttoGame1->Enabled());
+    EXPECT_FALSE(f->GameRunning);
+    EXPECT_FALSE(f->PostGameWait);
+    EXPECT_FALSE(f->GridPanel1->Visible());
+    // No automatic login follows.
+    Ticks(60);
+    EXPECT_EQ(web.Requests().size(), 0u);
+}
+
+TEST_F(GameCycle, CardsOfAnotherGameLogOffWithTheMessage)
+{
+    const String message =
+        "Your Bingo Cards were entered into the previous game. Please Reconnect to join the next game";
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "game start" : "sales status");
+        ToSales(60);
+        Buy();
+        App().ClearMessages();
+        logindialog->Hide();
+        game.SendLine(atStart ? Start("000002", Codes({1, 2}), "1", "2") : Status("000002", 60));
+        ASSERT_TRUE(WaitFor([&] { return !f->LoggedIn; }));
+        EXPECT_EQ(BoxesWith(message), 1);
+        EXPECT_TRUE(logindialog->Visible());
+        EXPECT_FALSE(f->GameRunning);
+        EXPECT_FALSE(f->CardBought);
+        EXPECT_FALSE(f->Timer1->Enabled());
+        EXPECT_TRUE(f->ConnecttoGame1->Enabled());
+        WaitFor([] { return false; }, 20);
+    }
+}
+
+TEST_F(GameCycle, MissingCallDataShowsTheBoxOnceAndEndsTheGameWithoutWinners)
+{
+    ToSales(20);
+    Buy();
+    const String box = "Call information for this game not received successfully - Press Ok to Terminate Game";
+    // The box is held open for a minute: no step of the game runs meanwhile.
+    int shown = 0;
+    ScopedAnswerer answer([&](const MessageRecord& m) {
+        if (m.Text == box) {
+            ++shown;
+            KeepOpenFor(clock, 60000, 500);
+            EXPECT_TRUE(f->GameRunning);
+        }
+        return AnswerAtOnce(m);
+    });
+    StartAfterCountdown(Start("000001", "", "5", "10"));
+    const int accepted = request.Accepted();
+    ASSERT_GE(Until([&] { return !f->GameRunning; }), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f->status->Caption(), GetText(1301));
+    EXPECT_TRUE(f->PostGameWait);
+    Ticks(10);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(request.Accepted(), accepted);   // no winners request
+    // The post-game wait and the automatic login follow as after a played game.
+    ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+    EXPECT_EQ(web.Requests().size(), 1u);
+}
+
+TEST_F(GameCycle, CreditsUsedUpLogOffShowTheCreditsWindowAndNeverLogInAgain)
+{
+    ToSales(20);
+    Buy("000001.00000.00001", "0.00");
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3}), "5", "2"));
+    ASSERT_GE(Until([&] { return !f->GameRunning; }), 0);
+    EXPECT_FALSE(f->Timer1->Enabled());
+    EXPECT_FALSE(f->PostGameWait);
+    EXPECT_FALSE(f->LoggedIn);
+    EXPECT_EQ(f->status->Caption(), GetText(1302));
+    EXPECT_TRUE(marketdialog->Visible());
+    EXPECT_EQ(NextRequest(), WinnersLine("000001"));
+    Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
+
+    // The next login is the player's own, and no second one follows it by itself.
+    LogIn();
+    EXPECT_TRUE(f->Timer1->Enabled());
+    Ticks(60);
+    EXPECT_EQ(web.Requests().size(), 0u);
+}
+
+TEST_F(GameCycle, AGameStartDuringTheCountdownEndsTheCountdown)
+{
+    ToSales(60);
+    Buy();
+    Ticks(5);
+    game.SendLine(Start("000001", Codes({1, 2, 3, 4, 5, 6, 7, 8}), "7", "8"));
+    ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
+    EXPECT_FALSE(f->CountdownOn);
+    Ticks(60);
+    EXPECT_TRUE(f->GameRunning);
+    EXPECT_TRUE(f->LoggedIn);
+    EXPECT_GE(f->CallIndex, 5);
+}
+
+TEST_F(GameCycle, AMalformedGameStartShowsItsErrorAndEndsTheGame)
+{
+    struct Case {
+        std::string line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Start("000001", Codes({1, 2, 3}), "2", "3", "A01"), "short pattern code"},
+        {Start("000001", Codes({1, 2, 3}), "x2", "3"), "bingo index no number"},
+        {Start("000001", Codes({1, 2, 3}), "2", ""), "end index empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToSales(20);
+        Buy();
+        App().ClearMessages();
+        StartAfterCountdown(c.line);
+        ASSERT_TRUE(WaitFor([&] { return !f->GameRunning; }));
+        EXPECT_EQ(App().Messages().size(), 1u);
+        EXPECT_EQ(f->status->Caption(), GetText(1301));
+        EXPECT_TRUE(f->PostGameWait);
+        EXPECT_FALSE(f->RevealRunning);
+        // The wait ends in the automatic login as after any game.
+        ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+        WaitFor([] { return false; }, 20);
+        served = request.Accepted();
+    }
+}
+
+TEST_F(GameCycle, CallsRunningOutOrAnEndPastThemEndTheGame)
+{
+    struct Case {
+        const char* end;
+        String calls;
+    };
+    for (const Case c : {Case{"200", "3"}, Case{"-3", "0"}}) {
+        SCOPED_TRACE(c.end);
+        ToSales(20);
+        Buy();
+        StartAfterCountdown(Start("000001", Codes({1, 2, 3}), "100", c.end));
+        ASSERT_GE(Until([&] { return !f->GameRunning; }, 60000), 0);
+        EXPECT_EQ(f->status->Caption(), GetText(1304));
+        EXPECT_EQ(f->CallField->Caption(), c.calls);
+        EXPECT_EQ(NextRequest(), WinnersLine("000001"));
+        Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
+        ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+        WaitFor([] { return false; }, 20);
+        served = request.Accepted();
+    }
+}
+
+TEST_F(GameCycle, JackpotTableGivesEachCallItsText)
+{
+    LogIn("PPL!LOGINOK$A1%A$BPlayer123%B$025.00%0$1A11000001%1$5120%5$CSA:500.00]F:2]FA:250.00]V1:5000.00]%C");
+    Serve("PPL!S6", TenSlots("1000"));
+    ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
+    wait.SendLine("PPLACKBUY1");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
+    WaitFor([] { return false; }, 20);
+    game.SendLine(Status("000001", 20, "A11000001"));
+    ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+    Buy();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3}), "9", "9", "A11000001"));
+    ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
+    EXPECT_EQ(f->Jackpot->Caption(), "$ 5000.00");
+    ASSERT_GE(Until([&] { return f->CallIndex == 2; }), 0);
+    EXPECT_EQ(f->Jackpot->Caption(), "$ 250.00");
+}
+
+TEST_F(GameCycle, ASilentGameChannelIsReopenedButAcknowledgementsKeepItAndTheCards)
+{
+    ToSales(200);
+    Buy();
+    // Acknowledgements every ten seconds: the channel stays, nothing is logged off.
+    for (int i = 0; i < 6; ++i) {
+        game.SendLine("PPLACKWAT");
+        WaitFor([] { return false; }, 10);
+        Ticks(10);
+    }
+    EXPECT_EQ(game.Accepted(), 1);
+    EXPECT_TRUE(f->LoggedIn);
+    EXPECT_TRUE(f->CardBought);
+    EXPECT_EQ(App().Messages().size(), 0u);
+    // Then silence (ten seconds of it have passed): closed and opened again after 36 to 45.
+    const int64_t t = 10000 + Until([&] { return game.Accepted() == 2; }, 60000);
+    EXPECT_GT(t, 35000);
+    EXPECT_LE(t, 46000);
+    EXPECT_TRUE(f->CardBought);
+}
