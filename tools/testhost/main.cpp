@@ -54,6 +54,9 @@ int main(int argc, char** argv)
         {"winner-names", "winners of the last game, separated by commas", [&](const QString& v) { o.Winners = v.toStdString(); }},
         {"winners-note", "text at the foot of the winners window", [&](const QString& v) { o.WinnersNote = v.toStdString(); }},
         {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
+        {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent",
+            [&](const QString& v) { o.Fault = v.toStdString(); }},
+        {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},
         {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
     for (const Opt& opt : opts)

@@ -342,48 +342,10 @@ std::string TestHost::PatternPictureName() const
     return it != patternPictures_.end() ? it->second : "pat" + id + ".gif";
 }
 
-std::string TestHost::GameStartLine()
-{
-    std::vector<int> balls;
-    for (int n = 1; n <= 75; ++n)
-        balls.push_back(n);
-    std::shuffle(balls.begin(), balls.end(), rng_);
-    lastCalls_.clear();
-    for (int i = 0; i < o_.Calls; ++i)
-        lastCalls_ += static_cast<char>(balls[i] + 50);
-    return "PPLGS" + Field('0', "B") + Field('8', GameNumber()) + Field('A', lastCalls_) + Field('9', PatternPictureName()) +
-        Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
-        Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
-}
-
 void TestHost::Broadcast(const std::string& line)
 {
     for (QTcpSocket* s : gameClients_)
         SendLine(s, line);
-}
-
-void TestHost::Tick()
-{
-    if (running_) {
-        if (++gameTicks_ >= o_.GameSeconds) {
-            Note("game: > " + GameOverLine());
-            Broadcast(GameOverLine());
-            running_ = false;
-            ++gameNumber_;
-            secondsToStart_ = o_.SalesSeconds;
-        }
-        return;
-    }
-    if (secondsToStart_ > 0) {
-        Broadcast(StatusLine());
-        --secondsToStart_;
-        return;
-    }
-    const std::string start = GameStartLine();
-    Note("game: > " + start);
-    Broadcast(start);
-    running_ = true;
-    gameTicks_ = 0;
 }
 
 void TestHost::OnWebConnection(QTcpSocket* s)

@@ -24,7 +24,8 @@ struct TestHostOptions {
     // Timing, in milliseconds and counts.
     int TickMs = 1000;           // one sales-status line per tick on the game channel
     int SalesSeconds = 30;       // countdown of each game's card sales
-    int GameSeconds = 20;        // ticks from the game start to the game over line
+    int GameSeconds = 0;         // ticks from the game start to the game over line (0: as long
+                                 // as the client's reveal of EndIndex calls and the bingo take)
     int WaitMs = 1000;           // period of "PPLACKWAT" lines on the waiting channel
     int WaitLines = 3;           // "PPLACKWAT" lines before "PPLACKBUY"
 
@@ -50,6 +51,13 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+
+    // A failure played into the games (testhost_game.cpp): "no-calls" (a game start without its
+    // calls), "other-game" (a start that names another game than the tickets), "early-start" (the
+    // start while half the countdown is left), "credits" (a buy takes the whole balance),
+    // "silent" (no status lines in the sales); every FaultEvery-th game, from the first.
+    std::string Fault;
+    int FaultEvery = 1;
 
     // Card sales and winners (testhost_cards.cpp).
     std::string CardPrice = "0.25";      // taken off the balance for every face bought
@@ -94,11 +102,17 @@ public:
     // Lines of the game channel, as sent.
     std::string StatusLine() const;
     std::string GameStartLine();
+    // The number of games started so far, and whether the fault is played in the current one.
+    int GamesStarted() const { return gamesStarted_; }
+    bool FaultThisGame(const std::string& fault) const;
     static std::string GameOverLine() { return "PPLGS$0D%0"; }
 
 private:
     void Note(const std::string& what);
     void Tick();
+    // The calls of a game: the faces bought for it first, column by column, so that a bought
+    // card completes its first column within five calls; the other balls after them.
+    std::string CallsForGame();
     void OnRequestConnection(QTcpSocket* s);
     void OnWaitConnection(QTcpSocket* s);
     void OnWebConnection(QTcpSocket* s);
@@ -136,5 +150,8 @@ private:
     int buysGame_ = 0;              // the game that buysThisGame_ counts for
     int buysThisGame_ = 0;
     std::map<std::string, std::string> offered_;   // serial -> faces
+    std::string boughtFaces_;    // the faces bought for boughtGame_
+    int boughtGame_ = 0;
+    int gamesStarted_ = 0;
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
 };

@@ -88,6 +88,13 @@ std::string TestHost::BuyReply(const std::string& line)
     const std::string serial = After(line, "#!AT", "#!SK");
     const auto offered = offered_.find(serial);
     const std::string bought = offered != offered_.end() ? offered->second.substr(0, 25 * faces) : FaceText(faces);
+    if (boughtGame_ != gameNumber_) {
+        boughtGame_ = gameNumber_;
+        boughtFaces_.clear();
+    }
+    boughtFaces_ += bought;
+    if (FaultThisGame("credits"))
+        balanceCents_ = 0;
     return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', bought) +
         Field('C', serial);
 }

@@ -1,0 +1,138 @@
+// The test host's games, again and again: a bought card's faces come first among the calls, and
+// each fault option plays its failure.
+#include "game/hostprotocol.h"
+#include "net/basicclientsocket.h"
+#include "testhost.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TestHostOptions Quick()
+{
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = 5;
+    o.WaitMs = 5;
+    o.SalesSeconds = 6;
+    o.GameSeconds = 2;
+    return o;
+}
+
+struct Lines {
+    TBasicClientSocket socket;
+    std::vector<std::string> lines;
+    Lines(quint16 port, const std::string& first = std::string())
+    {
+        socket.Address = "127.0.0.1";
+        socket.Port = std::to_string(port);
+        socket.OnConnect = [this, first](TBasicClientSocket*, TLineSocket* s) {
+            s->OnLine = [this](const String& l) { lines.push_back(l); };
+            if (!first.empty())
+                s->SendLine(first);
+        };
+        socket.Open();
+    }
+};
+
+std::string Ask(TestHost& host, const std::string& line)
+{
+    Lines c(host.RequestPort(), line);
+    EXPECT_TRUE(WaitFor([&] { return !c.lines.empty(); }));
+    return c.lines.empty() ? std::string() : c.lines[0];
+}
+
+// The game-start lines seen on a game channel so far.
+std::vector<std::string> Starts(const Lines& game)
+{
+    std::vector<std::string> v;
+    for (const auto& l : game.lines)
+        if (GameLineKind(l) == hmGameStart)
+            v.push_back(l);
+    return v;
+}
+}
+
+TEST(TestHostGames, GamesFollowOneAnotherWithTheirOwnNumbers)
+{
+    TestHost host(Quick());
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    Lines game(host.GamePort());
+    ASSERT_TRUE(WaitFor([&] { return Starts(game).size() >= 3; }, 10000));
+    const auto s = Starts(game);
+    const int a = StrToInt(HostField(s[0], '8'));
+    EXPECT_EQ(StrToInt(HostField(s[1], '8')), a + 1);
+    EXPECT_EQ(StrToInt(HostField(s[2], '8')), a + 2);
+}
+
+TEST(TestHostGames, ABoughtCardsFacesAreCalledFirstSoItCanWin)
+{
+    TestHostOptions o = Quick();
+    o.TickMs = 100000;   // the test moves the game on itself
+    o.SalesSeconds = 30;
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const std::string tenSlots = Ask(host, AllSlotsLine());
+    const String faces = HostField(tenSlots, 'B');
+    const std::string bought = Ask(host, BuyLine(MakeCredentials("ann", "pw", "PLWIN466"), HostField(tenSlots, 'A'), "Ann", 1, "en"));
+    ASSERT_EQ(HostField(bought, 'B'), faces.substr(0, 25));
+    const String calls = HostField(host.GameStartLine(), 'A');
+    ASSERT_EQ(calls.size(), 75u);
+    // The first column of the face (five numbers) makes up the first five calls.
+    EXPECT_EQ(calls.substr(0, 5), faces.substr(0, 5));
+    EXPECT_EQ(calls.substr(5, 5), faces.substr(5, 5));
+}
+
+TEST(TestHostGames, EachFaultOptionPlaysItsFailure)
+{
+    const auto startOf = [](const std::string& fault) {
+        TestHostOptions o = Quick();
+        o.Fault = fault;
+        o.TickMs = 100000;
+        TestHost host(o);
+        host.Log = nullptr;
+        return host.GameStartLine();
+    };
+    EXPECT_EQ(HostField(startOf("no-calls"), 'A'), "");
+    EXPECT_EQ(HostField(startOf(""), 'A').size(), 75u);
+    EXPECT_EQ(HostField(startOf(""), '8'), "000001");
+    EXPECT_NE(HostField(startOf("other-game"), '8'), "000001");
+
+    // Credits used up: the buy takes the whole balance.
+    {
+        TestHostOptions o = Quick();
+        o.Fault = "credits";
+        o.TickMs = 100000;
+        o.SalesSeconds = 30;
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        const std::string bought = Ask(host, BuyLine(MakeCredentials("ann", "pw", "PLWIN466"), "1000", "Ann", 1, "en"));
+        EXPECT_EQ(HostField(bought, '0'), "0.00");
+    }
+    // The early start comes with half the countdown left; the silent game sends no status.
+    for (const std::string fault : {"early-start", "silent"}) {
+        SCOPED_TRACE(fault);
+        TestHostOptions o = Quick();
+        o.Fault = fault;
+        o.SalesSeconds = 10;
+        o.GameSeconds = 100000;   // one game only
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        Lines game(host.GamePort());
+        ASSERT_TRUE(WaitFor([&] { return !Starts(game).empty(); }, 5000));
+        int status = 0, least = 1000;
+        for (const auto& l : game.lines)
+            if (GameLineKind(l) == hmWaitOrStatus) {
+                ++status;
+                least = std::min(least, StrToInt(HostField(l, '4')));
+            }
+        if (fault == "silent")
+            EXPECT_EQ(status, 0);
+        else
+            EXPECT_EQ(least, 6);   // started while 5 of the 10 seconds were left
+    }
+}
