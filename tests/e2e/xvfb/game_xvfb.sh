@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A short game on a real X screen: the player logs in and buys a card with real clicks, the
+# countdown ends in the ball machine, the host's game start brings the calls one every nine
+# seconds with their balls, the board and the recent calls, the bingo, the game end and the
+# winners window of that game.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init game
+e2e_start_display
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 45 \
+  --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3
+e2e_stage_client
+e2e_start_client
+
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "ABCDEF123" "secret"
+e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_no_window "Bingo Login" 10
+e2e_after_first_login
+e2e_no_window "Alias Confirmation Form" 5
+
+# Sales open on the game channel: a slot of two faces from the host, then the Buy button.
+e2e_expect_log host.log "game: connected" 10
+sleep 1.5
+e2e_shot sales
+e2e_click "$main" 37 218
+e2e_expect_log host.log "request: < PPL!S1" 5
+sleep 0.5
+e2e_click "$main" 50 271
+e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
+e2e_shot bought
+
+# The game start closes the game channel; the first ball comes ten seconds later.
+e2e_expect_log host.log "game: > PPLGS\$0B%0" 50
+e2e_shot game-started
+e2e_expect_log host.log "game: closed by client" 5
+sleep 10.5
+e2e_shot first-ball
+sleep 3
+e2e_shot first-call
+# The bingo nine seconds after the second call, the game end thirty seconds after it.
+sleep 15
+e2e_shot bingo
+e2e_expect_log host.log "request: < PPL!GS000001##" 40
+winners="$(e2e_window "Winners Circle" 10)"
+sleep 1
+e2e_shot winners
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+echo "ok"
