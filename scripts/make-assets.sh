@@ -102,6 +102,19 @@ ball "$data/bdyela.gif" '#f0c800' small
 # The empty ball shown after a game.
 ball "$data/bde.gif" '#a0a0a0' small
 
+# The ball machine shown while the game is about to start and after the bingo: a glass drum
+# with coloured balls on a stand.
+convert -size 85x93 xc:black \
+    -fill '#606060' -draw 'polygon 30,78 55,78 62,90 23,90' \
+    -fill 'rgba(160,200,255,0.35)' -stroke '#c0d8ff' -strokewidth 2 -draw 'circle 42,40 42,4' \
+    -stroke black -strokewidth 1 \
+    -fill '#1f4fd0' -draw 'circle 30,55 30,47' -fill '#d02020' -draw 'circle 47,60 47,52' \
+    -fill '#f0c800' -draw 'circle 58,48 58,40' -fill '#20a040' -draw 'circle 38,38 38,30' \
+    -fill '#202020' -draw 'circle 53,30 53,22' -fill '#d02020' -draw 'circle 25,35 25,28' \
+    -fill '#1f4fd0' -draw 'circle 44,20 44,13' \
+    -stroke none -fill 'rgba(255,255,255,0.5)' -draw 'ellipse 30,18 9,5 0,360' \
+    -colors 32 "$data/machine.gif"
+
 # cells MASK CELL X Y: draw commands that fill the cells of a 25-character mask (row by row,
 # "1" = part of the pattern) on a grid of CELL pixels whose corner is at X,Y.
 cells() {

@@ -119,6 +119,11 @@ void TForm1::FormCreate(TObject*)
     Label5->SetBounds(48, 22, 55, 29);
     Label8->SetBounds(48, 42, 55, 29);
     machineimage->SetBounds(0, -4, 85, 93);
+    // The machine's picture comes with the program; without it the machine panel stays black.
+    try {
+        machineimage->LoadFromFile("machine.gif");
+    } catch (const Exception&) {
+    }
     Ani2Panel->Hide();
     ballpanel->Hide();
     // 33-36

@@ -61,6 +61,31 @@ TEST_F(Installation, StartsWithItsOwnPicturesCursorAndWelcome)
     EXPECT_EQ(TMediaPlayer::PlayHistory(), std::vector<String>{"sounds\\welcome.wav"});
 }
 
+TEST_F(Installation, EveryPictureOfTheGameComesWithTheProgram)
+{
+    // The ball machine from the start, a ball of each letter, the empty ball after a game.
+    EXPECT_EQ(Form1->machineimage->Picture.Width(), 85);
+    struct Ball {
+        int number;
+        const char* letter;
+    };
+    for (const Ball b : {Ball{7, "B"}, Ball{22, "I"}, Ball{40, "N"}, Ball{55, "G"}, Ball{75, "O"}}) {
+        Form1->LastBall = 99;
+        Form1->Image10->Picture.Clear();
+        Form1->Image10a->Picture.Clear();
+        ASSERT_TRUE(Form1->ShowBall(b.number)) << b.number;
+        EXPECT_EQ(Form1->Image10->Picture.Width(), 127) << b.number;
+        EXPECT_EQ(Form1->Image10a->Picture.Width(), 127) << b.number;
+        EXPECT_EQ(Form1->Label5->Caption(), b.letter);
+        Form1->balltimer->SetEnabled(false);
+    }
+    for (const char* name : {"bde.gif", "logo.gif", "grid.gif", "bingo.gif"}) {
+        TImage image(nullptr);
+        EXPECT_NO_THROW(image.LoadFromFile(name)) << name;
+    }
+    EXPECT_TRUE(App().Messages().empty());
+}
+
 TEST_F(Installation, EveryLetterOfTheDefaultCallerIsCalledWithItsSecondPart)
 {
     Form1->MediaPlayer1->Stop();   // the welcome need not be heard to the end
