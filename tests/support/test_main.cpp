@@ -1,5 +1,5 @@
-// Test entry: an offscreen application, headless audio, and a message-box answerer that records
-// every box and presses OK, so no test ever waits for a person.
+// Test entry: an offscreen application, headless audio, the tests' own fonts, and a message-box
+// answerer that records every box and presses OK, so no test ever waits for a person.
 #include "core/application.h"
 
 #include <QApplication>
@@ -11,6 +11,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+#ifdef PL_TEST_FONTCONFIG
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", PL_TEST_FONTCONFIG);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     App().SetAnswerer([](const MessageRecord& m) { return m.Buttons == mbYesNo ? int(mrYes) : int(mrOk); });
