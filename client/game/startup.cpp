@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "dialogs/dialogs.h"
 #include "loginform.h"
+#include "ui/fontset.h"
 
 #include <QApplication>
 
@@ -30,8 +31,11 @@ void DestroyClientWindows()
     Form1 = nullptr;
 }
 
+void PrepareClientProcess() { UseProgramFontSet(); }
+
 int ClientStartup(int argc, char** argv)
 {
+    PrepareClientProcess();
     QApplication qapp(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     Application->Title = "KAVO Bingo";

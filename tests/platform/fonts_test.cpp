@@ -1,11 +1,18 @@
-// The faces the forms name are drawn with their metric twins, and the tests see only those.
+// The faces the forms name are drawn with their metric twins; the tests, and the program, see only
+// those fonts.
 #include "ui/fontfamily.h"
+#include "ui/fontset.h"
 #include "ui/graphics.h"
 
+#include "tempdir.h"
+
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -75,4 +82,51 @@ TEST(FontFamily, BoldTwoDigitNumbersFitTheBoardColumns)
         for (const char* n : {"10", "44", "75"})
             EXPECT_LE(m.boundingRect(n).right() + 1, c.room) << n << " at size " << c.size;
     }
+}
+
+// ---- the program's own font set
+
+TEST(ProgramFontSet, AFontConfigurationSomeoneChoseIsLeftAlone)
+{
+    if (qEnvironmentVariableIsSet("PL_TEST_PROGRAM_FONTS"))
+        GTEST_SKIP() << "runs in the tests' own font configuration";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"));
+    EXPECT_FALSE(UseProgramFontSet());
+    EXPECT_NE(String(LiberationFontFolder()), "");   // the set-up installs the family
+}
+
+TEST(ProgramFontSet, TheProgramSeesOnlyTheLiberationFamily)
+{
+    if (qEnvironmentVariableIsSet("PL_TEST_PROGRAM_FONTS")) {
+        // The child run: it started as the program does, with the machine's own fonts around.
+        ASSERT_EQ(qgetenv("PL_TEST_PROGRAM_FONTS"), "in use");
+        const QStringList generic = {"Sans Serif", "Serif", "Monospace"};
+        for (const QString& f : QFontDatabase::families())
+            EXPECT_TRUE(f.startsWith("Liberation") || generic.contains(f)) << f.toStdString();
+        for (const char* face : {"Arial", "MS Sans Serif", "DejaVu Sans", "Noto Sans", "sans-serif"})
+            EXPECT_EQ(QFontInfo(QFont(face)).family(), "Liberation Sans") << face;
+        EXPECT_EQ(QFontInfo(QFont("Times New Roman")).family(), "Liberation Serif");
+        TFont bold;
+        bold.Name = "Arial";
+        bold.Style = fsBold;
+        EXPECT_TRUE(QFontInfo(bold.ToQFont()).bold());
+        return;
+    }
+    // Without a configuration of the tests', in a home of its own so no cache is shared.
+    ScopedTempDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("FONTCONFIG_FILE");
+    env.remove("FONTCONFIG_PATH");
+    env.insert("PL_TEST_PROGRAM_FONTS", "1");
+    env.insert("HOME", QString::fromStdString(home.Path()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(home.File("cache")));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ProgramFontSet.TheProgramSeesOnlyTheLiberationFamily"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
