@@ -12,7 +12,6 @@ class QCheckBox;
 class QPushButton;
 class QPlainTextEdit;
 class QListWidget;
-class QProgressBar;
 class QPainter;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -207,9 +206,12 @@ public:
     int Min() const { return min_; }
     int Max() const { return max_; }
     void SetRange(int min, int max);
+    // Pixels of the inner width that the blocks cover for the current position.
+    int FilledWidth() const;
 
 private:
-    QProgressBar* bar_;
+    void Paint(QPainter& p);
+    PaintedWidget* painted_;
     int min_ = 0, max_ = 100, position_ = 0;
 };
 
