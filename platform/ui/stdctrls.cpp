@@ -121,10 +121,18 @@ void TLabel::FitSize()
 {
     if (!autoSize_ || wordWrap_)
         return;
+    // The colour does not change the size; the same text in the same face is not measured again.
+    if (width_ == fittedWidth_ && height_ == fittedHeight_ && caption_ == fittedCaption_ &&
+        font_.Name == fittedFont_.Name && font_.Size == fittedFont_.Size && font_.Style == fittedFont_.Style)
+        return;
     QFontMetrics m(font_.ToQFont());
     int w = m.horizontalAdvance(ToQ(caption_));
     int h = m.height();
     Realigned(left_, top_, w, h);
+    fittedCaption_ = caption_;
+    fittedFont_ = font_;
+    fittedWidth_ = width_;
+    fittedHeight_ = height_;
 }
 
 void TLabel::Paint(QPainter& p)

@@ -52,6 +52,12 @@ protected:
     PaintedWidget* painted_;
     bool autoSize_ = true, transparent_ = false, wordWrap_ = false;
     TAlignment alignment_ = taLeftJustify;
+
+private:
+    // What the size was last fitted to: measuring text is the dear part of a label.
+    String fittedCaption_;
+    TFont fittedFont_;
+    int fittedWidth_ = -1, fittedHeight_ = -1;
 };
 
 class TEdit : public TWinControl {
