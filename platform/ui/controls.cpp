@@ -204,7 +204,10 @@ void TControl::SetFontName(const String& name)
 
 void TControl::ApplyFont()
 {
-    widget_->setFont(font_.ToQFont());
+    // A control that paints itself sets its font on the painter; only the toolkit's own widgets
+    // draw with the widget's font.
+    if (!dynamic_cast<PaintedWidget*>(widget_))
+        widget_->setFont(font_.ToQFont());
     ApplyPalette();
 }
 
