@@ -6,11 +6,13 @@
 #include "dialogs/dialogs.h"
 #include "loginform.h"
 #include "ui/fontset.h"
+#include "ui/programstyle.h"
 
 #include <QApplication>
 
 void CreateClientWindows()
 {
+    UseProgramStyle();
     // The main window first: its creation handler runs before any other window exists.
     Form1 = new TForm1;
     Form1->Created();
