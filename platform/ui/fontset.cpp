@@ -23,7 +23,9 @@ bool IsFile(const std::string& path)
 }
 
 // The same resolution as the tests' font configuration: the faces the forms name and the generic
-// names within the family, any other name the sans face, grey antialiasing with slight hinting.
+// names within the family, any other name the sans face, grey antialiasing of the unhinted outlines:
+// glyphs keep the widths the family shares with the faces it stands in for, and no hinter runs over
+// every glyph the first time it is measured or drawn.
 std::string Configuration(const std::string& folder)
 {
     std::string alias;
@@ -46,8 +48,8 @@ std::string Configuration(const std::string& folder)
            "</edit></match>"
            "<match target=\"font\">"
            "<edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>"
-           "<edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>"
-           "<edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>"
+           "<edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>"
+           "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>"
            "<edit name=\"autohint\" mode=\"assign\"><bool>false</bool></edit>"
            "<edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>"
            "<edit name=\"lcdfilter\" mode=\"assign\"><const>lcddefault</const></edit>"
