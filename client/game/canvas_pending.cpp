@@ -54,5 +54,4 @@ void TForm1::HandleHostMessage(int kind, const String& line)
     RequestBusy = false;
 }
 
-void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}

@@ -47,6 +47,8 @@ public:
     int Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Tests: forgets an earlier Terminate.
+    void ResetTerminated() { terminated_ = false; }
     // Handles pending events once, as a nested loop does.
     void ProcessMessages();
 
