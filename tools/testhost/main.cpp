@@ -48,6 +48,9 @@ int main(int argc, char** argv)
         {"logo", "logo picture named in the login reply", [&](const QString& v) { o.Logo = v.toStdString(); }},
         {"adspace2", "second advertising picture named in the login reply", [&](const QString& v) { o.AdSpace2 = v.toStdString(); }},
         {"winners", "winners backdrop named in the login reply", [&](const QString& v) { o.WinnersPicture = v.toStdString(); }},
+        {"upgrade", "answer the web login with UPGRADE and this question", [&](const QString& v) { o.UpgradeMessage = v.toStdString(); }},
+        {"update-file", "file served as /updates/plwin32.exe", [&](const QString& v) { o.UpdateFile = v.toStdString(); }},
+        {"update-rate", "bytes a second of the update file (default: at once)", [&](const QString& v) { o.UpdateRate = toInt(v); }},
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));

@@ -50,6 +50,11 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+    // The update path: with a question set the login reply carries "UPGRADE"; UpdateFile is
+    // served as /updates/plwin32.exe, UpdateRate bytes a second when set (0: at once).
+    std::string UpgradeMessage;
+    std::string UpdateFile;
+    int UpdateRate = 0;
 };
 
 class TestHost : public QObject {
@@ -97,6 +102,11 @@ private:
     // (code, grid, picture, sound), else the pattern's grid picture.
     std::string PatternPictureName() const;
     void ReadPatternTable();
+    // The update path (testhost_update.cpp): the login reply's instruction and download items,
+    // and the answer to a GET of the update file (false: not the update file).
+    std::string InstructionItems() const;
+    std::string DownloadItems() const;
+    bool ServeUpdate(QTcpSocket* s, const std::string& path);
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
