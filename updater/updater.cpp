@@ -20,6 +20,10 @@ namespace {
 // The client's settings file, in the client's program folder, which is the updater's working
 // directory.
 constexpr const char* kSettingsFile = "plwin32.ini";
+// A transfer brings thousands of blocks a second; painting the count for each one would cost a
+// good part of the transfer's speed, so between changes of the bar the text is shown at most
+// this often, and the latest count always follows within the period.
+constexpr int kShowEveryMs = 40;
 
 String ArgumentsRefusedText(const std::vector<int>& refused)
 {
@@ -54,7 +58,7 @@ void TForm1::CreateComponents()
     Label2 = new TLabel(this);
     Label2->Name = "Label2";
     Label2->SetBounds(8, 26, 212, 16);
-    Label2->SetCaption("Press Update Now to begin.");
+    Label2->SetCaption("Fetches the latest version.");
 
     ProgressBar1 = new TProgressBar(this);
     ProgressBar1->Name = "ProgressBar1";
@@ -84,6 +88,14 @@ void TForm1::CreateComponents()
     AdSocket->OnPacketRecvd = [this] { AdSocketPacketRecvd(this); };
     AdSocket->OnSuccess = [this] { AdSocketSuccess(this); };
     AdSocket->OnDisconnect = [this] { AdSocketDisconnect(this); };
+
+    ShowTimer = std::make_unique<TTimer>(kShowEveryMs);
+    ShowTimer->OnTimer = [this] {
+        if (transferring_)
+            ShowProgress();
+        else
+            ShowTimer->SetEnabled(false);
+    };
 
     QuitAtOnce = [] { std::_Exit(0); };
 
@@ -129,12 +141,14 @@ void TForm1::Button1Click(TObject*)
         DeleteFile(PartFile());
     AdSocket->Body = FBodyFile.empty() ? String() : PartFile();
     ProgressBar1->SetPosition(0);
+    lastShownMs_ = -1;
     transferring_ = true;
     transferEnded_ = false;
     try {
         AdSocket->Get(FUpdateUrl);
     } catch (const std::exception& e) {
         transferring_ = false;
+        ShowTimer->SetEnabled(false);
         if (!FBodyFile.empty())
             DeleteFile(PartFile());
         if (closed_)
@@ -150,6 +164,7 @@ void TForm1::Button1Click(TObject*)
         throw;   // shown in the default error box; the updater is idle again
     }
     transferring_ = false;
+    ShowTimer->SetEnabled(false);
     if (closed_) {
         DeleteFile(PartFile());
         return;
@@ -172,6 +187,18 @@ void TForm1::Button2Click(TObject*)
 
 void TForm1::AdSocketPacketRecvd(TObject*)
 {
+    const int position = UpdateProgress(AdSocket->ReceivedBytes(), AdSocket->TotalBytes());
+    const bool moved = position >= 0 && position != ProgressBar1->Position();
+    if (moved || lastShownMs_ < 0 || Clock::Current().NowMs() - lastShownMs_ >= kShowEveryMs)
+        ShowProgress();
+    else if (!ShowTimer->Enabled())
+        ShowTimer->SetEnabled(true);
+}
+
+void TForm1::ShowProgress()
+{
+    ShowTimer->SetEnabled(false);
+    lastShownMs_ = Clock::Current().NowMs();
     const int64_t received = AdSocket->ReceivedBytes();
     const int64_t total = AdSocket->TotalBytes();
     StatusBar1->SetSimpleText(ProgressText(received, total));
@@ -180,7 +207,11 @@ void TForm1::AdSocketPacketRecvd(TObject*)
         ProgressBar1->SetPosition(position);
 }
 
-void TForm1::AdSocketSuccess(TObject*) { StatusBar1->SetSimpleText("Get Succeeded"); }
+void TForm1::AdSocketSuccess(TObject*)
+{
+    ShowTimer->SetEnabled(false);
+    StatusBar1->SetSimpleText("Get Succeeded");
+}
 
 // The component closes the body file before this event; the steps that check and open the file
 // run when the GET has returned, so an error the component raises after this event (a transfer
@@ -206,6 +237,7 @@ void TForm1::EndOfTransfer()
         fault = "Cannot save " + FBodyFile + "; nothing was opened.";
     if (!fault.empty()) {
         DeleteFile(PartFile());
+        ProgressBar1->SetPosition(0);   // nothing of the new file is kept
         StatusBar1->SetSimpleText(fault);
         if (cancelPressed_)
             EndUpdater();

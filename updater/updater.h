@@ -4,6 +4,7 @@
 // argument 3 once it has passed the authenticity check; "Cancel" opens that file (checked the
 // same way) without fetching. Kept in its own namespace: the client's main window has the same
 // class name.
+#include "core/clock.h"
 #include "net/nmhttp.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
@@ -27,6 +28,8 @@ public:
     TLabel* Label2;
     TStatusBar* StatusBar1;
     std::unique_ptr<TNMHTTP> AdSocket;
+    // Shows the latest progress when blocks come faster than the window is worth repainting.
+    std::unique_ptr<TTimer> ShowTimer;
 
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender);
@@ -58,8 +61,10 @@ private:
     // Steps 2 to 4 of the end of a transfer, also run by "Cancel": true when the file was opened.
     bool OpenRunFile();
     void EndUpdater();
+    void ShowProgress();
 
     std::vector<String> args_;
+    int64_t lastShownMs_ = -1;
     String FRunFile, FBodyFile, FUpdateUrl;
     bool transferring_ = false;
     bool transferEnded_ = false;   // the component reported the end of the transfer

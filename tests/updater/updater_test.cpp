@@ -44,13 +44,14 @@ protected:
             opened.push_back(r);
             return openWorks;
         });
-        // Lets a paused reply go on once the window has shown the bytes it holds.
+        // Lets a paused reply go on once the window shows the bytes it holds.
         watch.setInterval(2);
         QObject::connect(&watch, &QTimer::timeout, [this] {
             const int64_t at = server.PausedAt();
-            if (at < 0 || shown.empty() || shown.back().received != at)
+            if (at < 0 || form->AdSocket->ReceivedBytes() != at ||
+                Status().rfind(IntToStr(at) + " of ", 0) != 0)
                 return;
-            atPause[at] = shown.back();
+            atPause[at] = {at, form->AdSocket->TotalBytes(), form->ProgressBar1->Position(), Status()};
             if (onPause)
                 onPause(at);
             server.Resume();
