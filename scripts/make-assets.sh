@@ -182,44 +182,7 @@ printf '\020\000\020\000' | dd of="$data/dab4.cur" bs=1 seek=10 conv=notrunc 2>/
 
 # --- skins ----------------------------------------------------------------------------------
 
-# tile NAME DARK,LIGHT SEED: a 64 x 64 palette bitmap tiled behind the panels.
-tile() {
-    convert -seed "$3" -size 64x64 plasma:fractal -blur 0x1.5 -colorspace Gray -auto-level -set colorspace sRGB \
-        +level-colors "$2" -type Palette -colors 64 -compress None "BMP3:$data/skins/$1.bmp"
-}
-tile default '#008080,#00c0c0' 1
-convert -size 64x64 xc:'#d0f0f0' -font "$FONT" -pointsize 12 -fill '#a0d0d0' -gravity center \
-    -annotate -20x-20+0+0 'KAVO' -type Palette -colors 16 -compress None "BMP3:$data/skins/logo.bmp"
-tile planks '#8b5a2b,#c08040' 2
-tile blue '#2040a0,#6080e0' 3
-tile splash1 '#80a0ff,#ffffff' 4
-tile green '#206020,#60c060' 5
-tile green6 '#90d090,#d0f0d0' 6
-convert -size 64x64 xc:'#101010' -type Palette -colors 2 -compress None "BMP3:$data/skins/black.bmp"
-tile skish '#400060,#ff40c0' 7
-tile sidewalk '#808080,#c0c0c0' 8
-tile stucco '#d8c8a8,#f0e8d8' 9
-tile Linnen '#e8e0d0,#faf6ee' 10
-tile Reflect '#ff80c0,#ffe0f0' 11
-tile wall '#a04030,#d08060' 12
-tile water '#2060c0,#80e0ff' 13
-tile bump2 '#c0a000,#fff080' 14
-tile corn '#f0d040,#fff8c0' 15
-
-# arrows NAME COLOUR: the pair of page arrows, 1 pointing left, 2 pointing right.
-arrows() {
-    convert -size 32x24 xc:none -fill "$2" -stroke black -strokewidth 1 \
-        -draw 'polygon 2,12 14,1 14,7 30,7 30,17 14,17 14,23' -colors 16 "$data/skins/${1}1.gif"
-    convert -size 32x24 xc:none -fill "$2" -stroke black -strokewidth 1 \
-        -draw 'polygon 29,12 17,1 17,7 1,7 1,17 17,17 17,23' -colors 16 "$data/skins/${1}2.gif"
-}
-arrows maroonarrow '#800000'
-arrows tealarrow '#008080'
-arrows redarrow '#ff0000'
-arrows silverarrow '#c0c0c0'
-arrows navyarrow '#000080'
-arrows olivearrow '#808000'
-arrows greenarrow '#008000'
+sh "$root/scripts/make-skins.sh" "$data/skins"
 
 # --- what the test host serves --------------------------------------------------------------
 

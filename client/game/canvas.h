@@ -189,6 +189,8 @@ public:
     void SaveDefaults();
     // The last save failed and the player was told (once) in the status line.
     bool SettingsSaveFailed = false;
+    // The last save left the password out for want of a usable key, and the player was told.
+    bool PasswordKeyFailed = false;
 
     // ---- host connection and protocol
     void Connect();
@@ -274,7 +276,26 @@ public:
 
     // ---- skins, pages, menus
     void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);
+    void logo1Click(TObject* Sender);
+    void Woody1Click(TObject* Sender);
+    void Blue1Click(TObject* Sender);
+    void Green1Click(TObject* Sender);
+    void Classic1Click(TObject* Sender);
+    void Neon1Click(TObject* Sender);
+    void Stucco1Click(TObject* Sender);
+    void Linen1Click(TObject* Sender);
+    void Pinky1Click(TObject* Sender);
+    void Walls1Click(TObject* Sender);
+    void Water1Click(TObject* Sender);
+    void si1Click(TObject* Sender);
+    void OnlineHelp1Click(TObject* Sender);
+    void adspace1DblClick(TObject* Sender);
     void Quit1Click(TObject* Sender);
+    void About2Click(TObject* Sender);
+    void FormHide(TObject* Sender);
+    // Set once the program is ending (Quit, or the window closed): the window's hiding then is
+    // part of the end, not something to tell the player.
+    bool ProgramEnding = false;
 
     // ---- the board of called numbers
     void boardDrawCell(TObject* Sender, int col, int row, const TRect& rect);

@@ -111,7 +111,11 @@ void TForm1::CreateComponents()
     Memo1->Hide();
 
     OnResize = [this](TObject* s) { FormResize(s); };
-    OnClose = [](TObject*) { Application->Terminate(); };
+    OnClose = [this](TObject*) {
+        ProgramEnding = true;
+        Application->Terminate();
+    };
+    OnHide = [this](TObject* s) { FormHide(s); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
 }
 
@@ -155,25 +159,25 @@ void TForm1::CreateMenu()
     ChatRoom6 = item(CHATROOM1, "ChatRoom6", "closed", none);
 
     Skins1 = MainMenu1->Add("Skins1", "Skins");
-    logo1 = item(Skins1, "logo1", "logo", none);
-    Woody1 = item(Skins1, "Woody1", "Woody", none);
-    Blue1 = item(Skins1, "Blue1", "Blue", none);
-    Green1 = item(Skins1, "Green1", "Green", none);
-    Classic1 = item(Skins1, "Classic1", "Classic", none);
-    Neon1 = item(Skins1, "Neon1", "Neon", none);
-    Stucco1 = item(Skins1, "Stucco1", "Stucco", none);
-    Linen1 = item(Skins1, "Linen1", "Linnen", none);
-    Pinky1 = item(Skins1, "Pinky1", "Pinky", none);
-    Walls1 = item(Skins1, "Walls1", "Walls", none);
-    Water1 = item(Skins1, "Water1", "Water", none);
-    si1 = item(Skins1, "si1", "Silly", none);
+    logo1 = item(Skins1, "logo1", "logo", [this](TObject* s) { logo1Click(s); });
+    Woody1 = item(Skins1, "Woody1", "Woody", [this](TObject* s) { Woody1Click(s); });
+    Blue1 = item(Skins1, "Blue1", "Blue", [this](TObject* s) { Blue1Click(s); });
+    Green1 = item(Skins1, "Green1", "Green", [this](TObject* s) { Green1Click(s); });
+    Classic1 = item(Skins1, "Classic1", "Classic", [this](TObject* s) { Classic1Click(s); });
+    Neon1 = item(Skins1, "Neon1", "Neon", [this](TObject* s) { Neon1Click(s); });
+    Stucco1 = item(Skins1, "Stucco1", "Stucco", [this](TObject* s) { Stucco1Click(s); });
+    Linen1 = item(Skins1, "Linen1", "Linnen", [this](TObject* s) { Linen1Click(s); });
+    Pinky1 = item(Skins1, "Pinky1", "Pinky", [this](TObject* s) { Pinky1Click(s); });
+    Walls1 = item(Skins1, "Walls1", "Walls", [this](TObject* s) { Walls1Click(s); });
+    Water1 = item(Skins1, "Water1", "Water", [this](TObject* s) { Water1Click(s); });
+    si1 = item(Skins1, "si1", "Silly", [this](TObject* s) { si1Click(s); });
 
     About1 = MainMenu1->Add("About1", "Help");
     PopUpNews1 = item(About1, "PopUpNews1", "Pop-Up News", none);
     PopUpNews1->SetVisible(false);
     ShowLastGamesWinners1 = item(About1, "ShowLastGamesWinners1", "Show Last Games Winners", none);
     new TMenuItem(About1, "N1", "-");
-    OnlineHelp1 = item(About1, "OnlineHelp1", "Online Help", none);
+    OnlineHelp1 = item(About1, "OnlineHelp1", "Online Help", [this](TObject* s) { OnlineHelp1Click(s); });
     NewoftheDay1 = item(About1, "NewoftheDay1", "Online News", none);
     NewoftheDay1->SetVisible(false);
     UPDATE1 = item(About1, "UPDATE1", "Update Program Only", none);
@@ -183,7 +187,7 @@ void TForm1::CreateMenu()
     OpenaTroubleTicket1 = item(About1, "OpenaTroubleTicket1", "Open a Trouble Ticket", none);
     OpenaTroubleTicket1->SetVisible(false);
     new TMenuItem(About1, "N2", "-");
-    About2 = item(About1, "About2", "About", none);
+    About2 = item(About1, "About2", "About", [this](TObject* s) { About2Click(s); });
 
     SetMenu(MainMenu1);
 }
@@ -195,6 +199,7 @@ void TForm1::CreateBottom()
     Panel1->SetAlign(alBottom);
     BottomPanel = Make<TepImage>(Panel1, "BottomPanel", 0, 0, 640, 22);
     BottomPanel->SetAlign(alClient);
+    BottomPanel->SetWall(true);
     status = MakeLabel(Panel1, "status", 6, 4, "Welcome...");
     status->SetFontColor(clWhite);
     status->SetFontStyle(fsBold);
@@ -231,9 +236,11 @@ void TForm1::CreatePictureArea()
     Panel6->SetAlign(alClient);
     TopPanel = Make<TepImage>(Panel6, "TopPanel", 0, 0, 800, 100);
     TopPanel->SetAlign(alClient);
+    TopPanel->SetWall(true);
 
     adspace1 = Make<TImage>(Panel6, "adspace1", 16, 6, 190, 85);
     adspace1->SetCenter(true);
+    adspace1->OnDblClick = [this](TObject* s) { adspace1DblClick(s); };
     adspace1->Hide();
     anigrid2 = Make<TImage>(Panel6, "anigrid2", 225, 6, 60, 60);
     anigrid2->SetStretch(true);
@@ -299,6 +306,7 @@ void TForm1::CreateSideColumn()
     Panel16->SetAlign(alLeft);
     SidePanel = Make<TepImage>(Panel16, "SidePanel", 0, 0, 100, 300);
     SidePanel->SetAlign(alClient);
+    SidePanel->SetWall(true);
     Panel18 = Make<TPanel>(Panel16, "Panel18", 0, 0, 100, 300);
     Panel18->SetBevels(bvNone, bvNone);
     Panel18->SetAlign(alClient);
@@ -366,13 +374,16 @@ void TForm1::CreatePlayArea()
     MultiPanel->SetBevels(bvNone, bvNone);
     GameBackground = Make<TepImage>(MultiPanel, "GameBackground", 0, 0, 540, 300);
     GameBackground->SetAlign(alClient);
+    GameBackground->SetWall(true);
     BingoBackground = Make<TepImage>(MultiPanel, "BingoBackground", 0, 0, 540, 22);
     BingoBackground->SetAlign(alTop);
+    BingoBackground->SetWall(true);
     GridPanel1 = Make<TPanel>(MultiPanel, "GridPanel1", 0, 22, 540, 278);
     GridPanel1->SetBevels(bvNone, bvNone);
     GridPanel1->Hide();
     GridBackground = Make<TepImage>(GridPanel1, "GridBackground", 0, 0, 540, 278);
     GridBackground->SetAlign(alClient);
+    GridBackground->SetWall(true);
 
     Splitter2 = Make<TSplitter>(PlayPanel, "Splitter2", 258, 0, 3, 300);
     Splitter2->Hide();

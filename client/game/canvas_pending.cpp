@@ -16,18 +16,11 @@ void TForm1::CLEARALL()
     anigrid1->Hide();
 }
 
-void TForm1::ApplySkin(const String&, const String&, const String&, TColor color)
-{
-    for (TepEfRndBtn* b : {button4, tbimage, s1image, s2image, s3image, s4image})
-        b->SetColor(color);
-}
-
 void TForm1::FormResize(TObject*) {}
 void TForm1::LeftCardClick(TObject*) {}
 void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
-void TForm1::Quit1Click(TObject*) { Close(); }
 
 // The replies and lines of the game: for now the login success opens the waiting channel and
 // starts the one-second timer; the other kinds are handled with the game cycle.
