@@ -365,10 +365,17 @@ TEST_F(UpdaterWindow, CancelDuringTheTransferEndsTheUpdaterWhenItIsOver)
     server.Route("/signed.exe", r);
     r.Body = Sample("unsigned.exe");
     server.Route("/unsigned.exe", r);
-    struct Case { const char* path; size_t opens; };
-    for (const Case& c : {Case{"/signed.exe", 1}, Case{"/unsigned.exe", 0}}) {
+    r.Body = Sample("signed.exe");
+    r.SendLength = false;
+    r.ResetAt = 1500;
+    server.Route("/reset.exe", r);
+    struct Case { const char* path; size_t opens; const char* kept; size_t errors; };
+    const Case cases[] = {{"/signed.exe", 1, "signed.exe", 0}, {"/unsigned.exe", 0, "unsigned.exe", 0},
+        {"/reset.exe", 0, "unsigned.exe", 1}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         opened.clear();
+        App().ClearMessages();
         Make(server.Url(c.path));
         onPause = [this](int64_t) {
             form->Button2->Click();
@@ -376,7 +383,8 @@ TEST_F(UpdaterWindow, CancelDuringTheTransferEndsTheUpdaterWhenItIsOver)
         };
         UpdateNow();
         EXPECT_EQ(opened.size(), c.opens);
-        EXPECT_TRUE(dir.Read("kavotmp.exe") == (c.opens ? Sample("signed.exe") : Sample("unsigned.exe")));
+        EXPECT_TRUE(dir.Read("kavotmp.exe") == Sample(c.kept));
+        EXPECT_EQ(Errors(), c.errors);     // a failed transfer is shown before the updater ends
         EXPECT_TRUE(form->Ended());
     }
 }
