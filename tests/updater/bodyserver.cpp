@@ -46,7 +46,16 @@ BodyServer::BodyServer()
     });
 }
 
-BodyServer::~BodyServer() { AbortAll(); }
+BodyServer::~BodyServer()
+{
+    for (Sending* out : sending_)
+        if (out->socket) {
+            QObject::disconnect(out->socket, nullptr, this, nullptr);
+            out->socket->abort();
+        }
+    for (Sending* out : sending_)
+        delete out;
+}
 
 std::string BodyServer::Url(const std::string& path) const
 {
@@ -79,18 +88,20 @@ void BodyServer::Answer(QTcpSocket* s, const std::string& path)
     head += "Connection: close\r\n\r\n";
     s->write(head.data(), static_cast<qint64>(head.size()));
     connect(s, &QTcpSocket::bytesWritten, this, [this, out] { Pump(out); });
-    connect(s, &QTcpSocket::disconnected, this, [this, out] {
+    // A reply lives as long as the server: the socket may go in the middle of a Pump.
+    connect(s, &QTcpSocket::disconnected, this, [out] {
         out->finished = true;
-        out->socket->deleteLater();
-        sending_.erase(std::remove(sending_.begin(), sending_.end(), out), sending_.end());
-        delete out;
+        out->paused = false;
+        if (out->socket)
+            out->socket->deleteLater();
+        out->socket = nullptr;
     });
     Pump(out);
 }
 
 void BodyServer::Pump(Sending* out)
 {
-    if (out->finished || out->paused)
+    if (out->finished || out->paused || !out->socket)
         return;
     const BodyReply& r = out->reply;
     QTcpSocket* s = out->socket;
@@ -123,6 +134,8 @@ void BodyServer::Pump(Sending* out)
         if (r.ResetAt >= 0 && out->sent == r.ResetAt) {
             // Lingering off: the close becomes a reset, not the orderly end of a body.
             s->flush();
+            if (out->finished)
+                return;
             const linger off{1, 0};
             setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
             out->finished = true;
@@ -147,17 +160,16 @@ int64_t BodyServer::PausedAt() const
 
 void BodyServer::Resume()
 {
-    for (Sending* out : sending_)
-        if (out->paused) {
-            out->paused = false;
-            Pump(out);
+    for (size_t i = 0; i < sending_.size(); ++i)
+        if (sending_[i]->paused) {
+            sending_[i]->paused = false;
+            Pump(sending_[i]);
         }
 }
 
 void BodyServer::AbortAll()
 {
-    const std::vector<Sending*> all = sending_;
-    for (Sending* out : all)
-        if (out->socket)
-            out->socket->abort();
+    for (size_t i = 0; i < sending_.size(); ++i)
+        if (QTcpSocket* s = sending_[i]->socket)
+            s->abort();
 }
