@@ -9,7 +9,6 @@
 #include "os/inifile.h"
 #include "os/shell.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace updater {
@@ -97,8 +96,6 @@ void TForm1::CreateComponents()
             ShowTimer->SetEnabled(false);
     };
 
-    QuitAtOnce = [] { std::_Exit(0); };
-
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s) { FormClose(s); };
 }
@@ -116,17 +113,10 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::FormClose(TObject*)
 {
-    if (transferring_) {
-        // The player wants out now: the half-received body goes and nothing is opened. The
-        // transfer holds the call stack, so the process itself ends here.
+    // Closing the window ends the updater; a transfer in progress ends with it at once (the
+    // component gives up when the program quits), and nothing is opened.
+    if (transferring_)
         closed_ = true;
-        if (!FBodyFile.empty())
-            DeleteFile(PartFile());
-        EndUpdater();
-        if (QuitAtOnce)
-            QuitAtOnce();
-        return;
-    }
     EndUpdater();
 }
 

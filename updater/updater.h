@@ -52,9 +52,6 @@ public:
     // Where the body goes until the transfer has ended whole.
     String PartFile() const { return FBodyFile + ".part"; }
 
-    // Ends the process at once when the window is closed during a transfer (tests record it).
-    std::function<void()> QuitAtOnce;
-
 private:
     void CreateComponents();
     void EndOfTransfer();

@@ -78,6 +78,7 @@ TEST(TestHostUpdate, TheUpdaterFetchesTheSignedFileAndOpensIt)
             return true;
         });
         App().ClearMessages();
+        App().ClearTerminated();
         updater::TForm1 form({"plupdate", ReplyValue("download:", reply) + ReplyValue("downfile:", reply),
             "kavotmp.exe", "kavotmp.exe"});
         int progress = 0;
@@ -95,5 +96,6 @@ TEST(TestHostUpdate, TheUpdaterFetchesTheSignedFileAndOpensIt)
         EXPECT_TRUE(form.Ended());
         if (rate > 0)
             EXPECT_GT(progress, 2);   // the paced file comes in several parts
+        App().ClearTerminated();
     }
 }

@@ -39,6 +39,7 @@ protected:
     void SetUp() override
     {
         App().ClearMessages();
+        App().ClearTerminated();
         dir.Write("plwin32.ini", "TrustStore=" + kSignDir + "/trust.pem\n");
         shell::SetRecorder([this](const shell::Request& r) {
             opened.push_back(r);
@@ -66,14 +67,12 @@ protected:
     {
         form.reset();
         shell::SetRecorder(nullptr);
+        App().ClearTerminated();
     }
     void Make(const String& url, const String& body = "kavotmp.exe", const String& run = "kavotmp.exe")
     {
         form = std::make_unique<updater::TForm1>(std::vector<String>{"plupdate", url, body, run});
-        form->QuitAtOnce = [this] {
-            ++quitsAtOnce;
-            quitAt = form->AdSocket->ReceivedBytes();
-        };
+        App().ClearTerminated();   // the window before may have ended the updater
         const auto show = form->AdSocket->OnPacketRecvd;
         form->AdSocket->OnPacketRecvd = [this, show] {
             show();
@@ -116,8 +115,6 @@ protected:
     std::vector<Shown> shown;
     std::map<int64_t, Shown> atPause;
     std::function<void(int64_t)> onPause;
-    int quitsAtOnce = 0;
-    int64_t quitAt = -1;
     QTimer watch, guard;
 };
 
@@ -412,9 +409,11 @@ TEST_F(UpdaterWindow, ClosingDuringTheTransferEndsAtOnceAndOpensNothing)
     Make(server.Url("/f.exe"));
     onPause = [this](int64_t) { form->Close(); };
     UpdateNow();
-    EXPECT_EQ(quitsAtOnce, 1);
-    EXPECT_EQ(quitAt, 600);                 // while the body was still coming
+    EXPECT_EQ(form->AdSocket->LastEnd(), heAborted);
+    EXPECT_EQ(form->AdSocket->ReceivedBytes(), 600);   // the rest of the body never came
+    EXPECT_TRUE(App().Terminated());
     EXPECT_TRUE(form->Ended());
+    EXPECT_EQ(Errors(), 0u);
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(FileExists("kavotmp.exe"));
     EXPECT_FALSE(FileExists("kavotmp.exe.part"));
@@ -442,8 +441,7 @@ TEST_F(UpdaterWindow, OverlongArgumentIsRefusedNotCut)
     EXPECT_TRUE(server.Requests().empty());
 }
 
-// Needs the HTTP component's stall time-out on the program's clock; enable it with that.
-TEST_F(UpdaterWindow, DISABLED_StalledServerEndsTheTransferAndTheUpdaterIsIdle)
+TEST_F(UpdaterWindow, StalledServerEndsTheTransferAndTheUpdaterIsIdle)
 {
     ManualClock clock;
     Clock::Install(&clock);
@@ -466,6 +464,7 @@ TEST_F(UpdaterWindow, DISABLED_StalledServerEndsTheTransferAndTheUpdaterIsIdle)
     stall.start();
     UpdateNow();
     Clock::Install(nullptr);
+    EXPECT_EQ(form->AdSocket->LastEnd(), heStalled);
     EXPECT_EQ(Errors(), 1u);
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(form->Transferring());

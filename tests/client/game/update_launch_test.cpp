@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
-        App().ResetTerminated();
+        App().ClearTerminated();
         Start();
         Form1->GameHost = "127.0.0.1";
         Form1->BasicClientSocket1->Port = request.PortText();
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         shell::SetRecorder(nullptr);
-        App().ResetTerminated();
+        App().ClearTerminated();
         ClientFixture::TearDown();
     }
     // Connect as the web login calls it; then gives a login line time to come (none may).
