@@ -9,7 +9,6 @@
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
