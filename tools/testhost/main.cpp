@@ -51,6 +51,8 @@ int main(int argc, char** argv)
         {"upgrade", "answer the web login with UPGRADE and this question", [&](const QString& v) { o.UpgradeMessage = v.toStdString(); }},
         {"update-file", "file served as /updates/plwin32.exe", [&](const QString& v) { o.UpdateFile = v.toStdString(); }},
         {"update-rate", "bytes a second of the update file (default: at once)", [&](const QString& v) { o.UpdateRate = toInt(v); }},
+        {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
+        {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));

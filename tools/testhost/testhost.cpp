@@ -435,7 +435,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
             return;
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
-        else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
+        else if (ServeSoundSets(method, path, reply, status)) {
+        } else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
             // Files of the folder, found whatever the case of their names; a name travels
             // percent-encoded ("a%231.gif" is the file a#1.gif).
             QDir dir(QString::fromStdString(o_.FilesFolder));

@@ -55,6 +55,11 @@ struct TestHostOptions {
     std::string UpgradeMessage;
     std::string UpdateFile;
     int UpdateRate = 0;
+    // Sound sets: the three list pages are always served; the packages ("cset1.exe" ...) come
+    // from this folder when set. The news document is this file when set, else the files
+    // folder's "news/default.rtf".
+    std::string PackagesFolder;
+    std::string NewsFile;
 };
 
 class TestHost : public QObject {
@@ -107,6 +112,9 @@ private:
     std::string InstructionItems() const;
     std::string DownloadItems() const;
     bool ServeUpdate(QTcpSocket* s, const std::string& path);
+    // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
+    // path is one of them, with the reply and its status.
+    bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
