@@ -42,9 +42,18 @@ trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
 # The client reads its language file from the folder it is started in.
 cd "$BIN"
-# After an upgrade the client has ended and the updater runs on: the host and the screen stay
-# until the updater (started in this session) has ended too.
-SESSION_RUN='./plwin32; while pgrep -s 0 -x plupdate >/dev/null; do sleep 1; done'
+# After an upgrade the client has ended and the updater runs on, detached from it: the host and
+# the screen stay until no updater runs in this program folder any more.
+SESSION_RUN='./plwin32
+here="$(pwd -P)"
+while :; do
+  running=0
+  for pid in $(pgrep -x plupdate); do
+    [ "$(readlink "/proc/$pid/cwd")" = "$here" ] && running=1
+  done
+  [ "$running" = 1 ] || break
+  sleep 1
+done'
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the client on a virtual screen (Xvfb)."
   xvfb-run -a sh -c "$SESSION_RUN"
