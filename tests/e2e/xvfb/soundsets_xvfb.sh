@@ -24,6 +24,7 @@ main="$(e2e_window "DIVOZerev v4.66")"
 e2e_login "player7" "secret"
 e2e_expect_log host.log "request: > PPL!LOGINOK" 10
 e2e_no_window "Bingo Login" 10
+e2e_after_first_login
 
 # Sounds > Set Bingo Caller.
 e2e_click "$main" 182 9
