@@ -320,6 +320,20 @@ void TListBox::SetItemHeight(int h)
     Refresh();
 }
 
+void TListBox::SetColumns(int n)
+{
+    columns_ = std::max(0, n);
+    const bool several = columns_ > 1;
+    list_->setFlow(QListView::TopToBottom);
+    list_->setWrapping(several);
+    if (several) {
+        const int rowHeight = itemHeight_ > 0 ? itemHeight_ : list_->fontMetrics().height() + 2;
+        list_->setGridSize(QSize(std::max(1, width_ / columns_), rowHeight));
+    } else {
+        list_->setGridSize(QSize());
+    }
+}
+
 void TListBox::SetBorder(bool v)
 {
     border_ = v;
@@ -443,6 +457,52 @@ void TShape::Paint(QPainter& p)
 TSplitter::TSplitter(TWinControl* parent) : TControl(parent, new QWidget)
 {
     widget_->setCursor(Qt::SplitHCursor);
+}
+
+TControl* TSplitter::ResizedControl() const
+{
+    if (!parent_)
+        return nullptr;
+    for (TControl* c : parent_->Controls())
+        if (c != this && c->Visible() && c->Left() + c->Width() == left_)
+            return c;
+    return nullptr;
+}
+
+void TSplitter::MoveTo(int x)
+{
+    TControl* c = ResizedControl();
+    if (!c)
+        return;
+    const int maxWidth = parent_ ? std::max(MinSize, parent_->ClientWidth() - width_ - MinSize - c->Left()) : x;
+    const int w = std::clamp(x - c->Left(), MinSize, std::max(MinSize, maxWidth));
+    c->SetWidth(w);
+    SetLeft(c->Left() + c->Width());
+    Fire(OnMoved, this);
+}
+
+bool TSplitter::HandleEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton)
+            grabX_ = int(m->position().x());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (grabX_ >= 0 && m->button() == Qt::LeftButton) {
+            const int x = left_ + int(m->position().x()) - grabX_;
+            grabX_ = -1;
+            MoveTo(x);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return TControl::HandleEvent(e);
 }
 
 // ---- TProgressBar

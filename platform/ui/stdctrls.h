@@ -147,6 +147,9 @@ public:
     QListWidget* List() const { return list_; }
     // Selects row i as a click would, firing OnClick.
     void ClickItem(int i);
+    // Items in that many columns, filled top to bottom (0 or 1: one column).
+    int Columns() const { return columns_; }
+    void SetColumns(int n);
 
 private:
     void Refresh();
@@ -155,6 +158,7 @@ private:
     int itemHeight_ = 0;
     bool border_ = true;
     bool tabStop_ = true;
+    int columns_ = 0;
 };
 
 class TImage : public TControl {
@@ -202,6 +206,17 @@ class TSplitter : public TControl {
 public:
     explicit TSplitter(TWinControl* parent);
     int MinSize = 30;
+    // After the player has dragged the splitter to a new place.
+    TNotifyEvent OnMoved;
+    // The control it resizes: the visible sibling whose right edge meets its left edge.
+    TControl* ResizedControl() const;
+    // Puts the splitter's left edge at x of its parent, the resized control keeping at least
+    // MinSize pixels, then fires OnMoved (as the end of a drag does).
+    void MoveTo(int x);
+    bool HandleEvent(QEvent* e) override;
+
+private:
+    int grabX_ = -1;   // where in the splitter the drag began, -1: no drag
 };
 
 class TProgressBar : public TWinControl {
