@@ -223,11 +223,10 @@ std::string TestHost::FaceText(int faces)
 std::string TestHost::LoginPage() const
 {
     const std::string web = o_.HostName + ":" + std::to_string(WebPort());
-    std::string page = "<html><body>instruct:NONE%instmsg:%URL&http://" + o_.HostName + "/%";
+    std::string page = "<html><body>" + InstructionItems() + "URL&http://" + o_.HostName + "/%";
     if (o_.ChatPort > 0)
         page += "chatip1:" + o_.HostName + "%chatport1:" + std::to_string(o_.ChatPort) + "%chatname1:Lobby%";
-    page += "newsurl:http://" + web + "/news/default.rtf%download:http://" + web + "/%downfile:plwin32.exe%"
-        "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
+    page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
         "%logo:" + o_.Logo + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
 }
@@ -384,6 +383,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::string reply;
         std::string lowerPath = path;
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (method == "GET" && ServeUpdate(s, path))
+            return;
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
         else if (ServeSoundSets(method, path, reply, status)) {

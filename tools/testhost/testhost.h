@@ -51,6 +51,11 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+    // The update path: with a question set the login reply carries "UPGRADE"; UpdateFile is
+    // served as /updates/plwin32.exe, UpdateRate bytes a second when set (0: at once).
+    std::string UpgradeMessage;
+    std::string UpdateFile;
+    int UpdateRate = 0;
 
     // A failure played into the games (testhost_game.cpp): "no-calls" (a game start without its
     // calls), "other-game" (a start that names another game than the tickets), "early-start" (the
@@ -123,6 +128,11 @@ private:
     // (code, grid, picture, sound), else the pattern's grid picture.
     std::string PatternPictureName() const;
     void ReadPatternTable();
+    // The update path (testhost_update.cpp): the login reply's instruction and download items,
+    // and the answer to a GET of the update file (false: not the update file).
+    std::string InstructionItems() const;
+    std::string DownloadItems() const;
+    bool ServeUpdate(QTcpSocket* s, const std::string& path);
     // The replies to a buy and to a winners request, and the balance they keep.
     std::string BuyReply(const std::string& line);
     std::string WinnersReply(const std::string& line) const;
