@@ -168,6 +168,10 @@ void TDrawGrid::EnsureSurface()
 TCanvas& TDrawGrid::Canvas()
 {
     EnsureSurface();
+    // What is written on the canvas outside a paint must reach the screen, as the class library's
+    // canvas draws at once: the window is asked for a paint.
+    if (!drawing_)
+        widget_->update();
     return canvas_;
 }
 
