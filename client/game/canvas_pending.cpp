@@ -16,7 +16,12 @@ void TForm1::CLEARALL()
     anigrid1->Hide();
 }
 
-void TForm1::FormResize(TObject*) {}
+void TForm1::FormResize(TObject*)
+{
+    if (CardsReady)
+        FitCardColumnToChat();
+}
+void TForm1::LayoutCards() { SetChatMemberColumns(); }
 void TForm1::LeftCardClick(TObject*) {}
 void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}

@@ -68,6 +68,7 @@ void TLineSocket::Reset()
     readBufferSize_ = DefaultBufferSize;
     writeBufferSize_ = DefaultBufferSize;
     OnLine = nullptr;
+    OnOverflow = nullptr;
     buffer_.clear();
     discarding_ = false;
     pendingCR_ = false;
@@ -121,6 +122,13 @@ void TLineSocket::ReadAvailable()
             buffer_.clear();
             discarding_ = true;
             const int size = readBufferSize_;
+            if (OnOverflow) {
+                auto handler = OnOverflow;
+                Dispatch([&] { handler(size - 2); });
+                if (!*alive || gen != generation_)
+                    return;
+                continue;
+            }
             Dispatch([size] {
                 throw ESockError("Socket read buffer full: a received line is longer than " +
                     IntToStr(size - 2) + " bytes");

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -260,6 +262,40 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit)
     });
 }
 
+bool TMemo::HandleEvent(QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && OnKeyUp) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->isAutoRepeat())
+            return TWinControl::HandleEvent(e);
+        int key = 0;
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: key = VK_RETURN; break;
+        case Qt::Key_Escape: key = VK_ESCAPE; break;
+        case Qt::Key_Backspace: key = VK_BACK; break;
+        case Qt::Key_Tab: key = VK_TAB; break;
+        default:
+            // Letters and digits carry their upper-case character code, as virtual keys do.
+            if (k->key() >= Qt::Key_Space && k->key() <= Qt::Key_AsciiTilde)
+                key = k->key();
+            break;
+        }
+        if (key) {
+            Dispatch([&] { OnKeyUp(this, key); });
+            return true;
+        }
+    }
+    return TWinControl::HandleEvent(e);
+}
+
+void TMemo::CaretToEnd()
+{
+    QTextCursor c = edit_->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit_->setTextCursor(c);
+}
+
 void TMemo::SetReadOnly(bool v) { edit_->setReadOnly(v); }
 void TMemo::SetWordWrap(bool v) { edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 
@@ -317,6 +353,27 @@ void TListBox::SetBorder(bool v)
 {
     border_ = v;
     list_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TListBox::SetColumns(int n)
+{
+    columns_ = std::max(0, n);
+    ApplyColumns();
+}
+
+void TListBox::ApplyColumns()
+{
+    if (columns_ > 0) {
+        list_->setFlow(QListView::TopToBottom);
+        list_->setWrapping(true);
+        list_->setResizeMode(QListView::Adjust);
+        const int rowHeight = itemHeight_ > 0 ? itemHeight_ : QFontMetrics(list_->font()).height() + 2;
+        list_->setGridSize(QSize(std::max(1, (width_ - 4) / columns_), rowHeight));
+    } else {
+        list_->setFlow(QListView::TopToBottom);
+        list_->setWrapping(false);
+        list_->setGridSize(QSize());
+    }
 }
 
 void TListBox::SetTabStop(bool v)
@@ -436,6 +493,69 @@ void TShape::Paint(QPainter& p)
 TSplitter::TSplitter(TWinControl* parent) : TControl(parent, new QWidget)
 {
     widget_->setCursor(Qt::SplitHCursor);
+}
+
+TControl* TSplitter::Neighbour() const
+{
+    if (!parent_)
+        return nullptr;
+    TControl* before = nullptr;
+    for (TControl* c : parent_->Controls()) {
+        if (c == this)
+            return before;
+        if (c->Visible() && c->Align() == alLeft)
+            before = c;
+    }
+    return nullptr;
+}
+
+void TSplitter::ResizeNeighbour(int dx)
+{
+    TControl* n = Neighbour();
+    if (!n || !parent_)
+        return;
+    // Both sides keep at least MinSize pixels.
+    const int most = parent_->ClientWidth() - n->Left() - Width() - MinSize;
+    const int width = std::clamp(n->Width() + dx, MinSize, std::max(MinSize, most));
+    if (width != n->Width())
+        n->SetWidth(width);
+}
+
+void TSplitter::DragBy(int dx)
+{
+    ResizeNeighbour(dx);
+    Fire(OnMoved, this);
+}
+
+bool TSplitter::HandleEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+            dragging_ = true;
+            dragX_ = int(m->globalPosition().x());
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (dragging_) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const int x = int(m->globalPosition().x());
+            ResizeNeighbour(x - dragX_);
+            dragX_ = x;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            Fire(OnMoved, this);
+        }
+        break;
+    default:
+        break;
+    }
+    return TControl::HandleEvent(e);
 }
 
 // ---- TProgressBar

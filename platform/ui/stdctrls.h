@@ -117,6 +117,12 @@ public:
     void SetWordWrap(bool v);
     String Text() const { return Lines.Text(); }
     QPlainTextEdit* Editor() const { return edit_; }
+    // Fired when a key is let go (not for the repeats of a key held down), after the memo has
+    // taken the key in: Enter has already broken the line.
+    TKeyEvent OnKeyUp;
+    bool HandleEvent(QEvent* e) override;
+    // Puts the caret after the last character.
+    void CaretToEnd();
 
 private:
     void Refresh();
@@ -139,6 +145,10 @@ public:
     void SetBorder(bool v);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
+    // Items flow down and then into this many columns across the width (0: one column that
+    // scrolls down).
+    int Columns() const { return columns_; }
+    void SetColumns(int n);
     QListWidget* List() const { return list_; }
     // Selects row i as a click would, firing OnClick.
     void ClickItem(int i);
@@ -147,7 +157,9 @@ private:
     void Refresh();
     QListWidget* list_;
     bool sorted_ = false;
+    void ApplyColumns();
     int itemHeight_ = 0;
+    int columns_ = 0;
     bool border_ = true;
     bool tabStop_ = true;
 };
@@ -193,10 +205,22 @@ private:
     TShapeType shape_ = stRectangle;
 };
 
+// Dragging the splitter resizes the aligned control just before it (left of a left-aligned
+// splitter); OnMoved follows the drop. Neither side gets smaller than MinSize.
 class TSplitter : public TControl {
 public:
     explicit TSplitter(TWinControl* parent);
     int MinSize = 30;
+    TNotifyEvent OnMoved;
+    bool HandleEvent(QEvent* e) override;
+    // Moves the splitter by dx pixels as a drag would, then fires OnMoved.
+    void DragBy(int dx);
+
+private:
+    TControl* Neighbour() const;
+    void ResizeNeighbour(int dx);
+    int dragX_ = 0;
+    bool dragging_ = false;
 };
 
 class TProgressBar : public TWinControl {
