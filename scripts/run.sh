@@ -20,7 +20,7 @@ GamePort=16000
 INI
 
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
-  --game-port 16000 --files "$ROOT/data/host" &
+  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
