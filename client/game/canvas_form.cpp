@@ -406,14 +406,14 @@ void TForm1::CreatePlayArea()
     mChat->SetAlign(alClient);
     mChat->SetReadOnly(true);
     mChat->SetWordWrap(true);
-    mtext = Make<TMemo>(Panel10, "mtext", 2, 2, 200, 34);
+    mtext = Make<TMemo>(Panel10, "mtext", 2, 2, 188, 34);
     mtext->SetHint("Type Text here.  Press return to send your message.");
     mtext->OnKeyUp = [this](TObject* s, int& key) { mTextKeyUp(s, key); };
-    Panel4 = MakeButtonPanel(Panel10, "Panel4", 206, 2, 34, "Clear", "Clear The Chat Window");
+    Panel4 = MakeButtonPanel(Panel10, "Panel4", 194, 2, 34, "Clear", "Clear The Chat Window");
     Panel4->OnClick = [this](TObject* s) { clearLog(s); };
-    Panel9 = MakeButtonPanel(Panel10, "Panel9", 242, 2, 34, " Refresh", "Update the Chat Members List");
+    Panel9 = MakeButtonPanel(Panel10, "Panel9", 230, 2, 46, " Refresh", "Update the Chat Members List");
     Panel9->OnClick = [this](TObject* s) { Panel4Click(s); };
-    ChatQuit = MakeButtonPanel(Panel10, "ChatQuit", 206, 20, 70, " Quit", "Leave The Chat Room (Name Removed)");
+    ChatQuit = MakeButtonPanel(Panel10, "ChatQuit", 194, 20, 82, " Quit", "Leave The Chat Room (Name Removed)");
     ChatQuit->OnClick = [this](TObject* s) { LeaveChatRoom1Click(s); };
     struct Phrase {
         TPanel** panel;

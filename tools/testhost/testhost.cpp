@@ -233,7 +233,9 @@ std::string TestHost::ReplyTo(const std::string& line)
             return "PPL!LOGINPW";
         if (!o_.Refusal.empty())
             return "PPL!LOGINNO" + o_.Refusal;
-        return "PPL!LOGINOK" + Field('A', "1") + Field('B', o_.Alias) + Field('0', o_.Balance) +
+        // Without an alias of its own every player goes by the player ID (two clients in one chat).
+        const std::string alias = o_.Alias.empty() ? Between(line, "PPL!G6", "#!PW") : o_.Alias;
+        return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', o_.Balance) +
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
     if (line.rfind("PPL!S1", 0) == 0)

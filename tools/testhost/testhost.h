@@ -43,7 +43,7 @@ struct TestHostOptions {
     // Replies.
     std::string Password;        // empty: any password is accepted
     std::string Refusal;         // not empty: every login is refused with this text
-    std::string Alias = "TestPlayer";
+    std::string Alias = "TestPlayer";   // empty: each player's alias is its player ID
     std::string Balance = "10.00";
     bool SilentRequests = false; // read requests, send no reply
     // Chat rooms run by the host and named in the login reply: ChatRooms of them (at most six),
