@@ -1,9 +1,10 @@
 // Settings lines of any content: every key is read without fault, and what is read is written
-// back in a line that reads the same again.
+// back in one line of exactly its fifteen items that reads the same again.
 #include "game/mainstate.h"
 #include "game/settings.h"
 #include "os/dataprotect.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.Password = s.Password.substr(0, 64);
     }
     String again = BuildSettingsLine(s);
+    if (std::count(again.begin(), again.end(), '#') != 15 || again.find_first_of("\r\n") != String::npos)
+        std::abort();
     MainWindowState r;
     ReadSettingsLine(r, again);
-    if (s.UserName.find('#') == String::npos && s.UserName.find(':') == String::npos &&
-        r.UserName != s.UserName)
+    if (s.UserName.find_first_of("#:\r\n") == String::npos && r.UserName != s.UserName)
         std::abort();
     return 0;
 }

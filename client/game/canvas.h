@@ -189,6 +189,8 @@ public:
     void SaveDefaults();
     // The last save failed and the player was told (once) in the status line.
     bool SettingsSaveFailed = false;
+    // The last save left the password out for want of a usable key, and the player was told.
+    bool PasswordKeyFailed = false;
 
     // ---- host connection and protocol
     void Connect();

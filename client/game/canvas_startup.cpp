@@ -17,8 +17,9 @@ TForm1* Form1 = nullptr;
 
 void TForm1::FormCreate(TObject*)
 {
-    // 1-2: texts come from the folder the program was started in.
-    LoadTexts("English");
+    // 1-2: texts come from the folder the program was started in. A file that cannot be read is
+    // reported, and the texts stay "-" as without one.
+    Dispatch([] { LoadTexts("English"); });
     ApplyLanguageTexts();
     // 3: GIF pictures draw directly (the picture class always does).
     // 4: from here on every relative name is resolved in the program folder.
@@ -188,12 +189,18 @@ void TForm1::LoadDefaults()
 
 void TForm1::SaveDefaults()
 {
-    if (WriteSettingsFile(kSettingsFile, BuildSettingsLine(*this))) {
-        SettingsSaveFailed = false;
+    bool passwordDropped = false;
+    const String line = BuildSettingsLine(*this, &passwordDropped);
+    if (!WriteSettingsFile(kSettingsFile, line)) {
+        // The old file stays as it was; say so once, not at every save.
+        if (!SettingsSaveFailed)
+            status->SetCaption("Settings could not be saved to " + String(kSettingsFile));
+        SettingsSaveFailed = true;
         return;
     }
-    // The old file stays as it was; say so once, not at every save.
-    if (!SettingsSaveFailed)
-        status->SetCaption("Settings could not be saved to " + String(kSettingsFile));
-    SettingsSaveFailed = true;
+    SettingsSaveFailed = false;
+    // Saved without the password: the player hears of it once, until a key can be used again.
+    if (passwordDropped && !PasswordKeyFailed)
+        status->SetCaption("Password not remembered: the protection key cannot be read or made");
+    PasswordKeyFailed = passwordDropped;
 }

@@ -1,10 +1,13 @@
 #include "langutils.h"
 
 #include "core/checked.h"
+#include "core/exceptions.h"
 #include "core/files.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 CheckedArray<TextSlot, 0, kTextSlots - 1>& Table()
@@ -52,15 +55,34 @@ int LoadTextsFrom(const String& contents)
 
 int LoadTexts(const String& language)
 {
-    String name = language + ".txt";
+    const String name = language + ".txt";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(LocalPath(name)), ec))
+        return 0;
+    // There but not readable (a folder of that name, no rights, a read error): the table stays
+    // as it was, and the caller reports it.
+    const String cannot = "The language file " + name + " cannot be read";
     if (!FileExists(name))
-        return 0;
-    std::ifstream in(LocalPath(name), std::ios::binary);
-    if (!in)
-        return 0;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadTextsFrom(ss.str());
+        throw EInOutError(cannot);
+    int fd = ::open(LocalPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError(cannot);
+    String contents;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw EInOutError(cannot);
+        }
+        if (n == 0)
+            break;
+        contents.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return LoadTextsFrom(contents);
 }
 
 String GetText(int id)

@@ -15,7 +15,8 @@ struct TextSlot {
 
 // Reads language + ".txt" from the current directory into the table; a missing file changes
 // nothing. Returns the number of lines passed over as malformed (id not a decimal integer, or a
-// text line beyond the last slot).
+// text line beyond the last slot). Raises EInOutError, the table unchanged, when the file is
+// there but cannot be read.
 int LoadTexts(const String& language);
 // The text of the first slot holding id, or "-".
 String GetText(int id);

@@ -2,6 +2,8 @@
 
 #include "canvas.h"
 #include "core/application.h"
+#include "core/exceptions.h"
+#include "hostcheck.h"
 #include "langutils.h"
 #include "loginreply.h"
 #include "net/formencode.h"
@@ -109,6 +111,8 @@ void Tlogindialog::FormShow(TObject*)
 
 void Tlogindialog::Button1Click(TObject*)
 {
+    if (RefuseWhileInProgress())
+        return;
     Form1->AskPassword = CheckBox1->Checked() ? "FALSE" : "TRUE";
     Form1->SaveDefaults();
     DoLogin();
@@ -122,22 +126,40 @@ void Tlogindialog::Button2Click(TObject*)
 
 void Tlogindialog::AutoLogin()
 {
+    if (RefuseWhileInProgress())
+        return;
     Edit1->SetText(Form1->UserName);
     Edit2->SetText(Form1->Password);
     Edit3->SetText(Form1->WebServer);
     DoLogin();
 }
 
-void Tlogindialog::DoLogin()
+bool Tlogindialog::RefuseWhileInProgress()
 {
     // A second login while the first one's request is still out would race it for every field
-    // of the reply; it is refused.
-    if (loginInProgress_) {
-        Beep();
+    // of the reply; it is refused before it touches the edits, the settings or the file.
+    if (!loginInProgress_)
+        return false;
+    Beep();
+    return true;
+}
+
+void Tlogindialog::DoLogin()
+{
+    if (RefuseWhileInProgress())
         return;
-    }
     Hide();
     NMHTTP1->Host = Edit3->Text();
+    // Only a login server of the player's settings is asked: no name, a blank or anything else
+    // that would make the address point elsewhere is an invalid host, before any request.
+    if (!IsSafeUrlHost(NMHTTP1->Host)) {
+        NMHTTP1InvalidHost(this);
+        throw EHTTPError("HTTP error: invalid host '" + NMHTTP1->Host + "'");
+    }
+    // The login is the one that was asked for: what the edits show meanwhile (the dialog may be
+    // shown again during the wait) does not change it.
+    const String userName = Edit1->Text();
+    const String password = Edit2->Text();
     String reply;
     {
         loginInProgress_ = true;
@@ -146,11 +168,11 @@ void Tlogindialog::DoLogin()
             ~Done() { flag = false; }
         } done{loginInProgress_};
         NMHTTP1->Post("http://" + NMHTTP1->Host + "/divozerev/kvplay466.asp",
-            "username=" + FormEncode(Edit1->Text()) + "&version=" + Form1->ClientVersion);
+            "username=" + FormEncode(userName) + "&version=" + Form1->ClientVersion);
         reply = NMHTTP1->Body;
     }
-    Form1->UserName = Edit1->Text();
-    Form1->Password = Edit2->Text();
+    Form1->UserName = userName;
+    Form1->Password = password;
 
     Form1->Instruction = InstructionValue(reply);
     Form1->InstructionMessage = ReplyValue("instmsg:", reply);

@@ -42,6 +42,8 @@ public:
 
 private:
     void CreateComponents();
+    // Beeps and answers true while a web login is in progress.
+    bool RefuseWhileInProgress();
     bool loginInProgress_ = false;
 };
 

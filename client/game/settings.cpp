@@ -1,13 +1,23 @@
 #include "settings.h"
 
+#include "core/exceptions.h"
 #include "core/files.h"
 #include "mainstate.h"
 #include "os/dataprotect.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// Every key of the line, in the order they are written.
+const char* const kSettingsKeys[] = {"UN:", "WS:", "AL:", "DM:", "SO:", "V0:", "V1:", "V2:", "V3:",
+    "V4:", "V5:", "V6:", "V7:", "V8:", "V9:"};
+}
 
 String ConfigValue(const String& key, const String& line, int window)
 {
@@ -35,6 +45,20 @@ String UnprotectPassword(const String& stored)
     return plain ? *plain : String();
 }
 
+String StoredValue(const String& value)
+{
+    return value.substr(0, value.find_first_of("#\r\n"));
+}
+
+String StoredHostValue(const String& value)
+{
+    String v = StoredValue(value);
+    size_t cut = String::npos;
+    for (const char* key : kSettingsKeys)
+        cut = std::min(cut, v.find(key));
+    return v.substr(0, cut);
+}
+
 String ReadSettingsLine(MainWindowState& s, const String& line)
 {
     s.UserName = ConfigValue("UN:", line);
@@ -44,8 +68,10 @@ String ReadSettingsLine(MainWindowState& s, const String& line)
     s.ConfigV0 = ConfigValue("V0:", line);
     s.AskPassword = ConfigValue("V6:", line);
     if (s.AskPassword == "FALSE") {
-        // The protected value is far longer than the other items' window.
-        s.Password = UnprotectPassword(ConfigValue("V7:", line, 0));
+        // The protected value is far longer than the other items' window; a plain one from an
+        // older file is read like every other item.
+        String v7 = ConfigValue("V7:", line, 0);
+        s.Password = Pos(kProtectedMarker, v7) == 1 ? UnprotectPassword(v7) : ConfigValue("V7:", line);
     } else {
         s.Password.clear();
         s.AskPassword = "TRUE";
@@ -69,13 +95,81 @@ String ReadSettingsLine(MainWindowState& s, const String& line)
     return ConfigValue("V8:", line);
 }
 
-String BuildSettingsLine(const MainWindowState& s)
+String BuildSettingsLine(const MainWindowState& s, bool* passwordDropped)
 {
-    String v7 = s.AskPassword == "FALSE" ? ProtectPassword(s.Password) : String();
-    return "UN:" + s.UserName + "#WS:" + s.WebServer + "#AL:" + s.Alias + "#DM:" + s.AutoDaubSetting +
-           "#SO:" + s.SoundOn + "#V0:" + s.ConfigV0 + "#V1:" + s.BingoSetPrefix + "#V2:" +
-           IntToStr(s.BingoSetIndex) + "#V3:" + s.CallerSetPrefix + "#V4:" + IntToStr(s.BingoSetCount) +
-           "#V5:" + s.LastNewsUrl + "#V6:" + s.AskPassword + "#V7:" + v7 + "#V8:#V9:#";
+    String ask = StoredValue(s.AskPassword);
+    String v7;
+    bool dropped = false;
+    if (s.AskPassword == "FALSE") {
+        try {
+            v7 = ProtectPassword(s.Password);
+        } catch (const Exception&) {
+            // Never in the clear: without a key the password is not remembered, and the next
+            // start asks for it.
+            ask = "TRUE";
+            dropped = true;
+        }
+    }
+    if (passwordDropped)
+        *passwordDropped = dropped;
+    // The alias and the news address come from the hosts; the rest is the player's own.
+    return "UN:" + StoredValue(s.UserName) + "#WS:" + StoredValue(s.WebServer) + "#AL:" +
+           StoredHostValue(s.Alias) + "#DM:" + StoredValue(s.AutoDaubSetting) + "#SO:" +
+           StoredValue(s.SoundOn) + "#V0:" + StoredValue(s.ConfigV0) + "#V1:" +
+           StoredValue(s.BingoSetPrefix) + "#V2:" + IntToStr(s.BingoSetIndex) + "#V3:" +
+           StoredValue(s.CallerSetPrefix) + "#V4:" + IntToStr(s.BingoSetCount) + "#V5:" +
+           StoredHostValue(s.LastNewsUrl) + "#V6:" + ask + "#V7:" + v7 + "#V8:#V9:#";
+}
+
+namespace {
+bool WriteAll(int fd, const String& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// A fresh temporary file: made anew, never opened through a link or over a file left behind.
+// Without one, refused tells whether the folder refused the name (no right to make it there, a
+// name too long, a folder in its place) rather than having no room for it.
+int CreateTemporary(const String& temp, bool& refused)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            return fd;
+        const int error = errno;
+        refused = error == EACCES || error == EPERM || error == ENAMETOOLONG || error == EEXIST ||
+                  error == EISDIR || error == ELOOP;
+        if (error != EEXIST)
+            return -1;
+        // A leftover of an earlier run, or a planted link: removing a link leaves its target
+        // alone. A folder in its place stays, and the save goes another way.
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(temp.c_str()) != 0)
+            return -1;
+    }
+    return -1;
+}
+
+// The old way, for a folder that takes no new file: the file itself is overwritten.
+bool RewriteInPlace(const String& target, const String& data)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, data) && ::ftruncate(fd, off_t(data.size())) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
 }
 
 bool WriteSettingsFile(const String& fileName, const String& line)
@@ -84,20 +178,25 @@ bool WriteSettingsFile(const String& fileName, const String& line)
     // A file the player made read-only stays as it is.
     if (FileExists(target) && ::access(target.c_str(), W_OK) != 0)
         return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const String data = line + "\r\n";
     String temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    String data = line + "\r\n";
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += size_t(n);
+    bool refused = false;
+    int fd = CreateTemporary(temp, refused);
+    if (fd < 0) {
+        // Overwriting in place on a full disk could cut the old file short: only a folder that
+        // refuses new names takes the old way.
+        return exists && refused && RewriteInPlace(target, data);
     }
+    bool ok = true;
+    if (exists) {
+        // The new file takes the place of the old one with its permissions, and with its owner
+        // where the rights allow (else it stays the writer's).
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        [[maybe_unused]] int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    ok = ok && WriteAll(fd, data);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok)

@@ -18,13 +18,24 @@ String ConfigValue(const String& key, const String& line, int window = 256);
 String ProtectPassword(const String& password);
 String UnprotectPassword(const String& stored);
 
+// A value as it may stand in the line: cut at its first "#" or line break, which would end the
+// item or the line, so what is written is what reads back.
+String StoredValue(const String& value);
+// A value that came from the game host or the login server: also cut before the first text of a
+// settings key, which the reader would otherwise take for that key.
+String StoredHostValue(const String& value);
+
 // Reads the fields from the settings line; returns the caption prefix ("V8:").
 String ReadSettingsLine(MainWindowState& s, const String& line);
-// The line to store, without its line end.
-String BuildSettingsLine(const MainWindowState& s);
+// The line to store, without its line end. When the password is to be remembered but cannot be
+// protected (no usable key), it is left out and the line asks for it at the next start;
+// passwordDropped (if given) tells so.
+String BuildSettingsLine(const MainWindowState& s, bool* passwordDropped = nullptr);
 
-// Writes the settings file safely: a temporary file in the same folder renamed over the old one.
-// Returns false (the old file untouched) when the file cannot be written.
+// Writes the settings file safely: a new temporary file in the same folder, with the old file's
+// permissions, renamed over the old one. When no temporary file can be made there (a folder the
+// player cannot write), an existing file is rewritten in place. Returns false (the old file
+// untouched) when the file cannot be written.
 bool WriteSettingsFile(const String& fileName, const String& line);
 // The first line of the file; false when there is no such file.
 bool ReadSettingsFile(const String& fileName, String& line);

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,51 @@ std::optional<std::vector<unsigned char>> ReadKey()
     return key;
 }
 
+bool WriteAll(int fd, const std::vector<unsigned char>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// A new private file holding the key, made under a name of its own first, so that the key file
+// never exists half written (an empty key file would refuse every later key).
+bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key)
+{
+    const String temp = path + ".tmp";
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            struct stat st {};
+            // A leftover of an interrupted run (or a link) goes; anything else stops here.
+            if (errno != EEXIST || ::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+                ::unlink(temp.c_str()) != 0)
+                return false;
+        }
+    }
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, key);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    // Linked, not renamed: a key file that appeared meanwhile is never replaced. A file system
+    // without links takes the rename, where no key file stands.
+    if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
+        struct stat st {};
+        ok = errno != EEXIST && ::lstat(path.c_str(), &st) != 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+    }
+    ::unlink(temp.c_str());
+    return ok;
+}
+
 std::vector<unsigned char> ReadOrMakeKey()
 {
     if (auto k = ReadKey())
@@ -46,14 +92,13 @@ std::vector<unsigned char> ReadOrMakeKey()
         throw EInOutError("No random source for the protection key");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(KeyFile()).parent_path(), ec);
-    int fd = ::open(KeyFile().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
-        throw EInOutError("Cannot create the protection key file");
-    bool ok = ::write(fd, key.data(), kKeySize) == ssize_t(kKeySize);
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok)
-        throw EInOutError("Cannot write the protection key file");
+    if (!WriteKeyFile(KeyFile(), key)) {
+        // Another run may have made it just now; a file that is there but unusable stays as it
+        // is (it may be the key of passwords saved before).
+        if (auto k = ReadKey())
+            return *k;
+        throw EInOutError("Cannot make the protection key file " + KeyFile());
+    }
     return key;
 }
 }

@@ -14,7 +14,8 @@ String KeyFile();
 void SetKeyFile(const String& path);
 
 // Encrypts data; the result holds nonce, ciphertext and tag. Creates the key file (mode 0600) on
-// first use. Raises EInOutError when no key can be made.
+// first use, whole or not at all. Raises EInOutError when no key can be made or the key file
+// there cannot be read (empty, short, not a file); such a file is left as it is.
 std::vector<unsigned char> Protect(const String& data);
 // The data back, or nothing when the key is missing or another, or the bytes were altered.
 std::optional<String> Unprotect(const std::vector<unsigned char>& blob);

@@ -233,9 +233,19 @@ bool TControl::HandleEvent(QEvent* e)
             Click();
         return false;
     }
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click arrives as this event alone; as in the class
+        // library, it is the double click and then a press like any other.
+        auto* m = static_cast<QMouseEvent*>(e);
+        QPointer<QWidget> w(widget_);
         Fire(OnDblClick, this);
+        if (w && OnMouseDown) {
+            TMouseButton b = ButtonOf(m);
+            int x = int(m->position().x()), y = int(m->position().y());
+            Dispatch([&] { OnMouseDown(this, b, x, y); });
+        }
         return false;
+    }
     case QEvent::Resize:
         if (OnResize)
             Fire(OnResize, this);

@@ -34,6 +34,7 @@ QCursor ScreenCursor(int index)
 
 void SetScreenCursor(int index, const QCursor& cursor) { Table()[index] = cursor; }
 bool ScreenCursorLoaded(int index) { return Table().count(index) > 0; }
+void ClearScreenCursors() { Table().clear(); }
 
 bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
 {

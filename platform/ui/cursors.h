@@ -11,6 +11,8 @@
 QCursor ScreenCursor(int index);
 void SetScreenCursor(int index, const QCursor& cursor);
 bool ScreenCursorLoaded(int index);
+// Empties the table (every slot back to the standard arrow).
+void ClearScreenCursors();
 
 // Reads a ".cur" file (ICO layout with hot spot, BMP or PNG image). Returns false for a missing or
 // malformed file and leaves the outputs untouched.

@@ -296,7 +296,9 @@ bool TDrawGrid::HandleEvent(QEvent* e)
         // a new surface, which does the same.)
         drawn_ = false;
         return TWinControl::HandleEvent(e);
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click is a press too.
         auto* m = static_cast<QMouseEvent*>(e);
         int c, r;
         MouseToCell(int(m->position().x()), int(m->position().y()), c, r);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <tuple>
@@ -198,6 +199,24 @@ TEST_F(GridTest, APressMakesTheCellCurrentAndRedrawsAfterTheHandler)
     EXPECT_EQ(grid.Col(), 2);
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(drawn.size(), 6u);
+}
+
+TEST_F(GridTest, TheSecondPressOfADoubleClickIsAPressToo)
+{
+    // The widget sees press, release, double click, release: the double click stands for the
+    // second press, and reaches the press handler after the double-click handler.
+    std::vector<String> events;
+    grid.OnDblClick = [&](TObject*) { events.push_back("double"); };
+    grid.OnMouseDown = [&](TObject*, TMouseButton b, int x, int y) {
+        events.push_back("down " + IntToStr(int(b)) + " " + IntToStr(x) + "," + IntToStr(y));
+    };
+    QTest::mouseClick(grid.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(15, 2));
+    QTest::mouseDClick(grid.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+    QTest::mouseRelease(grid.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+    const std::vector<String> expected = {"down 0 15,2", "double", "down 0 40,8"};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 1);
 }
 
 TEST(GridCanvas, FollowsTheSizeOfTheGridKeepingWhatWasDrawn)

@@ -7,6 +7,7 @@
 
 #include "cardslots.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -209,6 +210,38 @@ TEST_F(ClickTest, ASecondClickDaubsAgainInTheCurrentColour)
     card.daubColor = clLime;
     Click(1, 1, 1);
     EXPECT_EQ(card.cellColor[1](1, 1), clLime);
+}
+
+TEST_F(ClickTest, TheSecondPressOfADoubleClickDaubsLikeAnyOther)
+{
+    // Between the two presses the daub colour changes: the second press daubs in the new one,
+    // whatever the button and the shift state.
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers shift;
+    } cases[] = {{Qt::LeftButton, Qt::NoModifier}, {Qt::RightButton, Qt::ShiftModifier},
+        {Qt::MiddleButton, Qt::ControlModifier}, {Qt::LeftButton, Qt::AltModifier}};
+    card.bought = true;
+    QWidget* grid = card.FaceGrid(1)->Widget();
+    const QPoint cell(25 * 1 + 12, 25 * 1 + 12);   // 7, called
+    const QPoint centre(25 * 2 + 12, 25 * 2 + 12);
+    for (const Case& c : cases) {
+        card.cellColor[1](1, 1) = clWhite;
+        card.cellColor[1](2, 2) = clWhite;
+        card.daubColor = clBlue;
+        QTest::mouseClick(grid, c.button, c.shift, cell);
+        EXPECT_EQ(card.cellColor[1](1, 1), clBlue);
+        card.daubColor = clLime;
+        QTest::mouseDClick(grid, c.button, c.shift, cell);
+        QTest::mouseRelease(grid, c.button, c.shift, cell);
+        EXPECT_EQ(card.cellColor[1](1, 1), clLime) << int(c.button);
+        // A double click on a cell not yet daubed daubs it at its second press.
+        QTest::mouseDClick(grid, c.button, c.shift, centre);
+        QTest::mouseRelease(grid, c.button, c.shift, centre);
+        EXPECT_EQ(card.cellColor[1](2, 2), clLime) << int(c.button);
+        EXPECT_EQ(card.cellMark[1](2, 2), 1);
+    }
+    EXPECT_TRUE(App().Messages().empty());
 }
 
 TEST_F(ClickTest, ANumberOutsideTheBallsEndsTheClickWithTheRangeError)

@@ -1,7 +1,9 @@
+#include "core/exceptions.h"
 #include "game/langutils.h"
 
 #include "tempdir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,5 +82,14 @@ TEST_F(LangTable, MissingFileLeavesEverythingDash)
     EXPECT_FALSE(HasText(10));
     dir.Write("English.txt", "10 fr\r\n");
     LoadTexts("English");
+    EXPECT_EQ(GetText(10), "fr");
+}
+
+TEST_F(LangTable, FileThatCannotBeReadRaisesAndChangesNothing)
+{
+    ScopedTempDir dir;
+    LoadTextsFrom("10 fr\r\n");
+    std::filesystem::create_directories(dir.File("English.txt"));
+    EXPECT_THROW(LoadTexts("English"), EInOutError);
     EXPECT_EQ(GetText(10), "fr");
 }

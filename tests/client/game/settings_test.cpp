@@ -1,9 +1,13 @@
+#include "core/exceptions.h"
 #include "game/mainstate.h"
 #include "game/settings.h"
 #include "os/dataprotect.h"
 
 #include "tempdir.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -198,4 +202,205 @@ TEST_F(Settings, SaveThatCannotReplaceTheFileKeepsIt)
 TEST_F(Settings, SaveIntoAMissingFolderFailsCleanly)
 {
     EXPECT_FALSE(WriteSettingsFile("nofolder/defaults.cfg", "UN:x#"));
+}
+
+// ---- values that would break the line
+
+TEST_F(Settings, NoValueCanPlantAnItem)
+{
+    MainWindowState s;
+    s.UserName = "amy#SO:TRUE";
+    s.WebServer = "web.example\r\nUN:other";
+    s.Alias = "Bob#V6:FALSE#V7:x#V8:Hacked#";
+    s.LastNewsUrl = "http://news.example/n.rtf\nV8:Hacked";
+    s.ConfigV0 = "zero\rV6:FALSE";
+    s.AskPassword = "TRUE";
+    String line = BuildSettingsLine(s);
+    EXPECT_EQ(line.find_first_of("\r\n"), String::npos);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '#'), 15) << line;   // fifteen items, no more
+    EXPECT_NE(line.find("UN:amy#WS:web.example#AL:Bob#"), String::npos) << line;
+
+    ASSERT_TRUE(WriteSettingsFile(kSettingsFile, line));
+    String back;
+    ASSERT_TRUE(ReadSettingsFile(kSettingsFile, back));
+    EXPECT_EQ(back, line);
+    MainWindowState r;
+    EXPECT_EQ(ReadSettingsLine(r, back), "");    // no caption planted
+    EXPECT_EQ(r.UserName, "amy");
+    EXPECT_EQ(r.WebServer, "web.example");
+    EXPECT_EQ(r.SoundOn, "");
+    EXPECT_EQ(r.AskPassword, "TRUE");
+    EXPECT_EQ(r.Password, "");
+    EXPECT_EQ(r.LastNewsUrl, "http://news.example/n.rtf");
+    EXPECT_EQ(r.ConfigV0, "zero");
+}
+
+TEST_F(Settings, HostValuesHoldingAKeyAreCutBeforeIt)
+{
+    // Without "#" too, a key inside the alias or the news address would be found first.
+    MainWindowState s;
+    s.Alias = "BobV8:Hacked";
+    s.LastNewsUrl = "http://news.example/?V6:FALSE";
+    s.AskPassword = "TRUE";
+    MainWindowState r;
+    EXPECT_EQ(ReadSettingsLine(r, BuildSettingsLine(s)), "");
+    EXPECT_EQ(r.AskPassword, "TRUE");
+    EXPECT_EQ(r.LastNewsUrl, "http://news.example/?");
+    EXPECT_EQ(StoredHostValue("Bobby"), "Bobby");
+    EXPECT_EQ(StoredHostValue("so: lower case is no key"), "so: lower case is no key");
+}
+
+TEST_F(Settings, PlainPasswordOf256OrMoreReadsEmpty)
+{
+    struct Case {
+        size_t length;
+        bool read;
+    } cases[] = {{255, true}, {256, false}, {400, false}};
+    for (const Case& c : cases) {
+        MainWindowState r;
+        ReadSettingsLine(r, "V6:FALSE#V7:" + String(c.length, 'p') + "#V8:#");
+        EXPECT_EQ(r.Password, c.read ? String(c.length, 'p') : String()) << c.length;
+        EXPECT_EQ(r.AskPassword, "FALSE");
+    }
+}
+
+// ---- a key that cannot be read or made
+
+TEST_F(Settings, UnusableKeyLeavesThePasswordOutAndTheRestSaved)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const String key = dir.File("key/user.key");
+    const Case cases[] = {
+        {"empty key file", [&] { dir.Write("key/user.key", ""); }},
+        {"short key file", [&] { dir.Write("key/user.key", "0123456789"); }},
+        {"folder in the key file's place", [&] { std::filesystem::create_directories(key.c_str()); }},
+        // A file where the key's folder should be: the folder cannot be made, whoever runs this.
+        {"key folder cannot be made", [&] { dir.Write("key", "a file"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("key"));
+        c.make();
+        MainWindowState s;
+        s.UserName = "amy";
+        s.AskPassword = "FALSE";
+        s.Password = "secret";
+        bool dropped = false;
+        String line = BuildSettingsLine(s, &dropped);
+        EXPECT_TRUE(dropped) << c.name;
+        EXPECT_EQ(line.find("secret"), String::npos) << c.name;
+        // Not remembered: the next start asks for the password.
+        EXPECT_NE(line.find("UN:amy#"), String::npos) << c.name;
+        EXPECT_NE(line.find("#V6:TRUE#V7:#"), String::npos) << c.name;
+        EXPECT_EQ(s.AskPassword, "FALSE");   // this run still knows it
+        EXPECT_FALSE(FileExists(key + ".tmp")) << c.name;
+    }
+    // The unusable key file is left as it was.
+    std::filesystem::remove_all(dir.File("key"));
+    dir.Write("key/user.key", "short");
+    EXPECT_THROW(ProtectPassword("x"), EInOutError);
+    EXPECT_EQ(dir.Read("key/user.key"), "short");
+}
+
+TEST_F(Settings, KeyIsMadeWholeOverALeftoverOrALink)
+{
+    // An interrupted earlier run left its half-made key; a link there points at another file.
+    for (bool link : {false, true}) {
+        std::filesystem::remove_all(dir.File("key"));
+        dir.Write("victim", "keep");
+        dir.Write("key/user.key.tmp", "");
+        if (link) {
+            std::filesystem::remove(dir.File("key/user.key.tmp"));
+            std::filesystem::create_symlink(dir.File("victim").c_str(), dir.File("key/user.key.tmp").c_str());
+        }
+        bool dropped = true;
+        MainWindowState s;
+        s.AskPassword = "FALSE";
+        s.Password = "pw";
+        String line = BuildSettingsLine(s, &dropped);
+        EXPECT_FALSE(dropped);
+        EXPECT_EQ(dir.Read("key/user.key").size(), 32u);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.File("key/user.key.tmp").c_str())));
+        EXPECT_EQ(dir.Read("victim"), "keep");
+        MainWindowState r;
+        ReadSettingsLine(r, line);
+        EXPECT_EQ(r.Password, "pw");
+    }
+}
+
+// ---- where the temporary file cannot be made
+
+namespace {
+mode_t ModeOf(const String& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+ino_t InodeOf(const String& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+}
+
+TEST_F(Settings, WithoutATemporaryFileTheFileIsRewrittenInPlace)
+{
+    struct Case {
+        const char* name;
+        String file;
+        std::function<void(const String& file)> block;
+    };
+    const Case cases[] = {
+        // A folder holds the temporary file's name: it cannot be made, whoever runs this.
+        {"folder in the temporary file's place", kSettingsFile,
+            [&](const String& f) { std::filesystem::create_directories((dir.File(f) + ".tmp").c_str()); }},
+        // The temporary name is longer than a name may be (255 characters).
+        {"temporary name too long", String(252, 's'), [](const String&) {}},
+    };
+    for (const Case& c : cases) {
+        dir.Write(c.file, "UN:old#\r\n");
+        ASSERT_EQ(chmod(dir.File(c.file).c_str(), 0640), 0);
+        c.block(c.file);
+        const ino_t before = InodeOf(dir.File(c.file));
+        EXPECT_TRUE(WriteSettingsFile(c.file, "UN:new#")) << c.name;
+        EXPECT_EQ(dir.Read(c.file), "UN:new#\r\n") << c.name;
+        EXPECT_EQ(InodeOf(dir.File(c.file)), before) << c.name;   // the same file, rewritten
+        EXPECT_EQ(ModeOf(dir.File(c.file)), 0640u) << c.name;
+        // A longer old file leaves nothing of itself behind.
+        ASSERT_TRUE(WriteSettingsFile(c.file, "UN:" + String(100, 'x') + "#"));
+        EXPECT_TRUE(WriteSettingsFile(c.file, "UN:y#"));
+        EXPECT_EQ(dir.Read(c.file), "UN:y#\r\n") << c.name;
+    }
+    // With no file to rewrite, nothing is made.
+    EXPECT_FALSE(WriteSettingsFile(String(253, 'n'), "UN:x#"));
+}
+
+TEST_F(Settings, FolderThePlayerCannotWriteTakesTheSaveInPlace)
+{
+    // As the player, the folder takes no new file; with rights above file modes the temporary
+    // file is made as usual. Either way the settings are saved with their permissions.
+    std::filesystem::create_directories(dir.File("ro").c_str());
+    dir.Write("ro/defaults.cfg", "UN:old#\r\n");
+    ASSERT_EQ(chmod(dir.File("ro/defaults.cfg").c_str(), 0600), 0);
+    ASSERT_EQ(chmod(dir.File("ro").c_str(), 0555), 0);
+    EXPECT_TRUE(WriteSettingsFile("ro/defaults.cfg", "UN:new#"));
+    chmod(dir.File("ro").c_str(), 0755);
+    EXPECT_EQ(dir.Read("ro/defaults.cfg"), "UN:new#\r\n");
+    EXPECT_EQ(ModeOf(dir.File("ro/defaults.cfg")), 0600u);
+    EXPECT_FALSE(FileExists("ro/defaults.cfg.tmp"));
+}
+
+TEST_F(Settings, ALinkInTheTemporaryFilesPlaceRedirectsNothing)
+{
+    dir.Write("victim", "keep");
+    dir.Write(kSettingsFile, "UN:old#\r\n");
+    ASSERT_EQ(chmod(dir.File(kSettingsFile).c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.File("victim").c_str(), (dir.File(kSettingsFile) + ".tmp").c_str());
+    EXPECT_TRUE(WriteSettingsFile(kSettingsFile, "UN:new#"));
+    EXPECT_EQ(dir.Read("victim"), "keep");
+    EXPECT_EQ(dir.Read(kSettingsFile), "UN:new#\r\n");
+    EXPECT_EQ(ModeOf(dir.File(kSettingsFile)), 0600u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status((dir.File(kSettingsFile) + ".tmp").c_str())));
 }

@@ -1,5 +1,6 @@
 // The main window's start-up: the defaults later work relies on, texts from the working folder,
 // everything else from the program folder.
+#include "core/application.h"
 #include "game/canvas.h"
 #include "game/langutils.h"
 #include "game/settings.h"
@@ -41,6 +42,13 @@ protected:
         Form1->Created();
     }
     void WriteProg(const String& name, const String& content) { dir.Write("prog/" + name, content); }
+    // The logo and skins that come with the client, so that their absence adds no box of its own.
+    void WriteShippedPictures()
+    {
+        const auto data = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
+        std::filesystem::copy_file(data / "logo.gif", std::filesystem::path(prog) / "logo.gif");
+        std::filesystem::copy(data / "skins", std::filesystem::path(prog) / "skins", std::filesystem::copy_options::recursive);
+    }
 
     ScopedTempDir dir;
     String prog, work;
@@ -172,6 +180,7 @@ TEST_F(StartUp, BrokenFilesNeverLeaveTheStartUpHalfDone)
     WriteProg("logo.gif", "not a picture");
     WriteProg("dab4.cur", "not a cursor");
     WriteProg(kSettingsFile, "\xff\xfe#V2:#V4:zz#V1:bset9#V6:FALSE#V7:~DP1~nothex#");
+    ClearScreenCursors();   // a start-up of an earlier test in this process may have filled it
     Start();
     TForm1& f = *Form1;
     EXPECT_TRUE(f.CardsReady);   // the last steps ran
@@ -180,4 +189,43 @@ TEST_F(StartUp, BrokenFilesNeverLeaveTheStartUpHalfDone)
     EXPECT_EQ(f.BingoSetPrefix, "bset9");
     EXPECT_EQ(f.BingoSetCount, 0);
     EXPECT_FALSE(ScreenCursorLoaded(5));
+}
+
+TEST_F(StartUp, UnreadableLanguageFileIsReportedOnceAndTextsStayDash)
+{
+    // A folder holds the language file's name: there, but no file to read, whoever runs this.
+    std::filesystem::create_directories(work + "/English.txt");
+    WriteShippedPictures();
+    App().ClearMessages();
+    Start();
+    TForm1& f = *Form1;
+    ASSERT_EQ(App().Messages().size(), 1u);
+    EXPECT_TRUE(App().Messages()[0].IsError);
+    EXPECT_NE(App().Messages()[0].Text.find("English.txt"), String::npos) << App().Messages()[0].Text;
+    EXPECT_TRUE(f.CardsReady);   // the start-up went on
+    EXPECT_EQ(f.LanguageCode, "en");
+    EXPECT_EQ(f.Label1->Caption(), "-");
+    EXPECT_EQ(f.status->Caption(), "-");
+    App().ClearMessages();
+}
+
+TEST_F(StartUp, KeyThatCannotBeUsedNeverStopsTheStartUp)
+{
+    // "DM:TRUE" saves during the start-up; the remembered password cannot be protected with an
+    // empty key file, so it is left out, the rest is saved and the status line says so.
+    dir.Write("user.key", "");
+    WriteShippedPictures();
+    WriteProg(kSettingsFile, "UN:anna#DM:TRUE#V6:FALSE#V7:plainpw#V8:#");
+    App().ClearMessages();
+    Start();
+    TForm1& f = *Form1;
+    for (const auto& m : App().Messages())
+        ADD_FAILURE() << m.Text;
+    EXPECT_TRUE(f.CardsReady);
+    EXPECT_EQ(f.Password, "plainpw");   // this run still logs in with it
+    EXPECT_NE(f.status->Caption().find("Password not remembered"), String::npos) << f.status->Caption();
+    String line;
+    ASSERT_TRUE(ReadSettingsFile(prog + "/" + kSettingsFile, line));
+    EXPECT_EQ(line, "UN:anna#WS:#AL:#DM:TRUE#SO:#V0:#V1:#V2:0#V3:#V4:0#V5:#V6:TRUE#V7:#V8:#V9:#");
+    EXPECT_EQ(dir.Read("user.key"), "");
 }

@@ -4,6 +4,7 @@
 #include "httpresponder.h"
 #include "net/nmhttp.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,23 +183,117 @@ TEST_F(WebLogin, ShowingTheDialogOffersTheLastLogin)
     EXPECT_TRUE(logindialog->CheckBox1->Checked());
 }
 
-TEST_F(WebLogin, SecondLoginWhileOneIsInFlightIsRefused)
+TEST_F(WebLogin, SecondLoginWhileOneIsInFlightIsRefusedAndChangesNothing)
 {
     HttpReply slow{200, "URL&http://first.example/%"};
     slow.DelayMs = 300;
     http.Route(kPath, slow);
+    Form1->AskPassword = "TRUE";
     int beeps = App().BeepCount();
-    // While the first request waits, a timer tick asks for another login.
-    TTimer again(100);
-    again.OnTimer = [&] {
-        again.SetEnabled(false);
+    bool asked = false;
+    // While the first request waits, the menu's login and the Connect button are tried.
+    QTimer::singleShot(0, [&] {
+        asked = true;
+        ASSERT_TRUE(logindialog->LoginInProgress());
+        Form1->UserName = "eve";
+        Form1->Password = "other";
         logindialog->AutoLogin();
-    };
-    Clock::Install(nullptr);
-    again.SetEnabled(true);
+        EXPECT_EQ(logindialog->Edit1->Text(), "amy");
+        EXPECT_EQ(logindialog->Edit2->Text(), "pw");
+        EXPECT_EQ(logindialog->Edit3->Text(), http.HostPort());
+        logindialog->CheckBox1->SetChecked(true);
+        logindialog->Button1->Click();
+        EXPECT_EQ(Form1->AskPassword, "TRUE");
+        EXPECT_FALSE(FileExists("defaults.cfg"));   // no save
+    });
     Login("amy", "pw");
-    again.SetEnabled(false);
+    ASSERT_TRUE(asked);
     EXPECT_EQ(http.Requests().size(), 1u);
-    EXPECT_EQ(App().BeepCount(), beeps + 1);
+    EXPECT_EQ(App().BeepCount(), beeps + 2);
+    // The first login ends with its own player ID and password.
+    EXPECT_EQ(Form1->UserName, "amy");
+    EXPECT_EQ(Form1->Password, "pw");
     EXPECT_EQ(Form1->GameHost, "first.example");
+}
+
+TEST_F(WebLogin, ALoginTakesWhatWasAskedNotWhatTheEditsShowLater)
+{
+    // The dialog is shown and typed into while the request is out (a refused game login can
+    // show it): the login that runs keeps its own ID and password.
+    HttpReply slow{200, ""};
+    slow.DelayMs = 200;
+    http.Route(kPath, slow);
+    QTimer::singleShot(0, [&] {
+        logindialog->Show();
+        logindialog->Edit1->SetText("typed");
+        logindialog->Edit2->SetText("half");
+    });
+    Login("amy", "pw");
+    EXPECT_EQ(http.Requests()[0].Body, "username=amy&version=466");
+    EXPECT_EQ(Form1->UserName, "amy");
+    EXPECT_EQ(Form1->Password, "pw");
+}
+
+TEST_F(WebLogin, EmptyOrMalformedLoginServerPostsNothing)
+{
+    const String here = http.HostPort();
+    const String servers[] = {"", " ", "web server.example", here + " ", "x@" + here, here + "/x?",
+        here + "#", "127.0.0.1:0", "127.0.0.1:99999", "http://" + here};
+    for (const String& server : servers) {
+        App().ClearMessages();
+        Form1->WebServer = server;
+        Form1->UserName = "amy";
+        Dispatch([] { logindialog->AutoLogin(); });
+        ASSERT_EQ(App().Messages().size(), 2u) << "'" << server << "'";
+        EXPECT_EQ(App().Messages()[0].Text, "HTTP Invalid Host Error: Please try Again");
+        EXPECT_TRUE(App().Messages()[1].IsError);
+        EXPECT_FALSE(Form1->WebLoginDone);
+        EXPECT_FALSE(logindialog->Visible());
+    }
+    EXPECT_TRUE(http.Requests().empty());
+}
+
+TEST_F(WebLogin, SettingsFileWithoutALoginServerPostsNothing)
+{
+    // "WS:" missing from the file leaves the login server empty; Connect gives the message.
+    DestroyClientWindows();
+    dir.Write("defaults.cfg", "UN:amy#V6:TRUE#\r\n");
+    Start();
+    ASSERT_EQ(Form1->WebServer, "");
+    logindialog->Edit2->SetText("pw");
+    logindialog->Button1->Click();
+    ASSERT_EQ(App().Messages().size(), 2u);
+    EXPECT_EQ(App().Messages()[0].Text, "HTTP Invalid Host Error: Please try Again");
+    EXPECT_TRUE(App().Messages()[1].IsError);
+    EXPECT_FALSE(Form1->WebLoginDone);
+    EXPECT_TRUE(http.Requests().empty());
+}
+
+TEST_F(WebLogin, KeyThatCannotBeUsedNeverStopsTheLogin)
+{
+    // The key file is short: the login goes on, the password is not remembered, and the
+    // status line says so once.
+    dir.Write("user.key", "short");
+    http.Route(kPath, {200, ""});
+    logindialog->Hide();
+    logindialog->Show();
+    logindialog->Edit1->SetText("amy");
+    logindialog->Edit2->SetText("secret");
+    logindialog->CheckBox1->SetChecked(true);
+    logindialog->Button1->Click();
+    EXPECT_EQ(http.Requests().size(), 1u);
+    EXPECT_TRUE(Form1->WebLoginDone);
+    EXPECT_EQ(Form1->Password, "secret");
+    for (const auto& m : App().Messages())
+        EXPECT_FALSE(m.IsError) << m.Text;
+    String said = Form1->status->Caption();
+    EXPECT_NE(said.find("Password not remembered"), String::npos) << said;
+    Form1->status->SetCaption("later");
+    Form1->SaveDefaults();
+    EXPECT_EQ(Form1->status->Caption(), "later");
+    String saved = dir.Read("defaults.cfg");
+    EXPECT_EQ(saved.find("secret"), String::npos);
+    EXPECT_NE(saved.find("UN:amy#"), String::npos);
+    EXPECT_NE(saved.find("#V6:TRUE#V7:#"), String::npos);
+    EXPECT_EQ(dir.Read("user.key"), "short");
 }
