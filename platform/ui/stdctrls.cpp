@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -304,6 +305,13 @@ void TMemo::Refresh()
     if (syncing_)
         return;
     syncing_ = true;
+    // A line added under the lines shown is appended: a long chat log is not redrawn whole
+    // for every new line.
+    if (Lines.LastChangeAppended() && Lines.Count() > 1 && edit_->document()->blockCount() == Lines.Count() - 1) {
+        edit_->appendPlainText(ToQ(Lines[Lines.Count() - 1]));
+        syncing_ = false;
+        return;
+    }
     QStringList l;
     for (const auto& s : Lines.Items())
         l << ToQ(s);
