@@ -1,5 +1,6 @@
 // Wave files of any content, as a fetched pattern sound may arrive: opening one either gives a
-// playable sound of sane length or the player's error, never a fault.
+// playable sound of sane length or the player's error, never a fault; the fetcher's wave check
+// agrees with every file that opens.
 #include "media/mediaplayer.h"
 
 #include <cstddef>
@@ -23,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // The fetcher's check of an arrived sound never refuses a file that the player opens.
+    const bool wave = IsWaveFile(path);
     TMediaPlayer player;
     player.DeviceType = dtWaveAudio;
     player.FileName = path;
     try {
         player.Open();
-        if (player.Mode() != mpStopped || player.Length() < 0)
+        if (player.Mode() != mpStopped || player.Length() < 0 || !wave)
             std::abort();
         player.Close();
     } catch (const EMCIDeviceError&) {

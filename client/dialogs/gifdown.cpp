@@ -7,6 +7,9 @@
 
 #include "core/application.h"
 #include "core/checked.h"
+#include "media/mediaplayer.h"
+#include "media/picture.h"
+#include "net/formencode.h"
 
 Tgifdownload* gifdownload = nullptr;
 
@@ -90,7 +93,14 @@ String FetchTempName(const String& fileName)
 
 String FetchFolder(int fetchKind)
 {
-    return fetchKind == fkSound || fetchKind == fkPatternSound ? String("sounds\\") : String();
+    return IsSoundKind(fetchKind) ? String("sounds\\") : String();
+}
+
+bool IsSoundKind(int fetchKind) { return fetchKind == fkSound || fetchKind == fkPatternSound; }
+
+bool IsUsableFetchedFile(const String& path, const String& fetchFile, int fetchKind)
+{
+    return IsSoundKind(fetchKind) ? IsWaveFile(path) : IsPictureFile(path, fetchFile);
 }
 
 int FetchProgress(int64_t received, int64_t total)
@@ -138,14 +148,15 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     TempFile = FetchTempName(FetchFile);
     if (FileExists(folder + TempFile))
         DeleteFile(folder + TempFile);
-    // 6
+    // 6: the name goes into the URL encoded, so "a#1.gif" or "my pic.gif" is asked for whole.
+    const String urlName = UrlPathEncode(FetchFile);
     String url;
     if (fetchKind == fkPatternGrid || fetchKind == fkPatternPicture)
-        url = "http://" + main->FilesHost + "/images/" + FetchFile;
+        url = "http://" + main->FilesHost + "/images/" + urlName;
     else if (fetchKind == fkAdSpace1 || fetchKind == fkAdSpace2)
-        url = "http://" + main->ImageHost + "/images/" + FetchFile;
+        url = "http://" + main->ImageHost + "/images/" + urlName;
     else if (main->SoundOn == "TRUE")
-        url = "http://" + main->FilesHost + "/sounds/" + FetchFile;
+        url = "http://" + main->FilesHost + "/sounds/" + urlName;
     else
         return;   // sounds are fetched only while the sound is on
     Label2->SetCaption(FetchFile);
@@ -155,6 +166,12 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     outcomeSeen_ = &outcomeSeen;
     try {
         NMHTTP1->Get(url);
+    } catch (const EAbort&) {
+        // The program is ending: nothing is handed back and nothing is said.
+        outcomeSeen_ = nullptr;
+        Hide();
+        RemoveTempFile();
+        throw;
     } catch (...) {
         outcomeSeen_ = nullptr;
         // A transfer that could not even start, or a body file that could not be written:
@@ -180,14 +197,22 @@ void Tgifdownload::NMHTTP1Success(TObject*)
 {
     MarkOutcome();
     // A reply cut short before its announced length is no file: the good file, if any, stays.
+    // (The component already ends such a reply as a failed connection; this keeps the rule
+    // here too.)
     if (NMHTTP1->TotalBytes() > 0 && NMHTTP1->ReceivedBytes() < NMHTTP1->TotalBytes()) {
+        FetchFailed();
+        return;
+    }
+    // A body that is not what its name says (a portal's page, a "not found" page sent with
+    // status 200) would break every later use of the name: it counts as no file at all.
+    const String folder = FetchFolder(FetchKind);
+    if (!IsUsableFetchedFile(folder + TempFile, FetchFile, FetchKind)) {
         FetchFailed();
         return;
     }
     // 1
     Hide();
     // 2: a file already there is kept (the rename fails and the temp file stays).
-    const String folder = FetchFolder(FetchKind);
     if (!FileExists(folder + FetchFile))
         RenameFile(folder + TempFile, folder + FetchFile);
     // The kinds that ask again for a missing file would ask for ever.
@@ -226,16 +251,21 @@ void Tgifdownload::NMHTTP1Success(TObject*)
     }
 }
 
-void Tgifdownload::FetchFailed()
+void Tgifdownload::RemoveTempFile()
 {
-    // 1
-    Hide();
-    // 2: with the file mode on, a body file is written whatever the reply status.
     if (!TempFile.empty()) {
         const String temp = FetchFolder(FetchKind) + TempFile;
         if (FileExists(temp))
             DeleteFile(temp);
     }
+}
+
+void Tgifdownload::FetchFailed()
+{
+    // 1
+    Hide();
+    // 2: with the file mode on, a body file is written whatever the reply status.
+    RemoveTempFile();
     // 3
     if (FetchKind == fkPatternGrid) {
         if (Form1)

@@ -48,6 +48,7 @@ private:
     void CreateComponents();
     // The failure behaviour of every outcome that brings no file.
     void FetchFailed();
+    void RemoveTempFile();
     // Set while a transfer of this window runs; its outcome handler marks it.
     bool* outcomeSeen_ = nullptr;
     void MarkOutcome();
@@ -63,6 +64,10 @@ String FetchTempName(const String& fileName);
 // Where a kind's files live, as a prefix of their names: "" (the program folder) for pictures,
 // "sounds\" for sounds.
 String FetchFolder(int fetchKind);
+bool IsSoundKind(int fetchKind);
+// Whether the arrived file at path is what fetchFile's kind needs: a wave file for the sound
+// kinds, a picture in the format of fetchFile's extension for the others.
+bool IsUsableFetchedFile(const String& path, const String& fetchFile, int fetchKind);
 // The progress bar's position: received x 100 / total, rounded to the even neighbour at a half,
 // in 32-bit arithmetic (EIntOverflow / ERangeError beyond it).
 int FetchProgress(int64_t received, int64_t total);

@@ -91,6 +91,10 @@ void TForm1::MediaPlayer1Notify(TObject*)
                 MediaPlayer1->Open();
             } catch (const std::exception& e) {
                 Application->HandleException(e);
+                // The box ran a nested loop: a sound started meanwhile (a call) is left to
+                // play, and its end goes on with the queue.
+                if (PlayerModeName() == "Playing")
+                    return;
                 continue;
             }
             MediaPlayer1->Notify = true;

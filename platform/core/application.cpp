@@ -3,7 +3,10 @@
 #include "exceptions.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 
 TApplication& App()
 {
@@ -40,6 +43,8 @@ int TApplication::MessageBox(const String& text, const String& caption, TMsgButt
 
 void TApplication::HandleException(const std::exception& e)
 {
+    if (dynamic_cast<const EAbort*>(&e))
+        return;   // silent by design
     MessageRecord rec{Title, e.what(), mbOK, true};
     messages_.push_back(rec);
     if (answerer_) {
@@ -68,12 +73,53 @@ String TApplication::LastError() const
     return String();
 }
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run()
+{
+    if (terminated_)
+        return 0;
+    running_ = true;
+    const int rc = QApplication::exec();
+    running_ = false;
+    return rc;
+}
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    QApplication::exit(0);
+    // Without a running loop (tests drive the windows themselves) there is nothing to leave, and
+    // Qt would make every later loop return at once.
+    if (running_)
+        QApplication::exit(0);
+}
+
+bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeoutMs)
+{
+    QEventLoop loop;
+    QTimer round;
+    QElapsedTimer real;
+    real.start();
+    bool done = false;
+    bool inStep = false;
+    round.setInterval(0);
+    QObject::connect(&round, &QTimer::timeout, &loop, [&] {
+        if (inStep || done)
+            return;
+        // The round waits while its step runs, so events processed inside the step (a clock
+        // that moves on) see an idle loop once the rest is done.
+        round.stop();
+        inStep = true;
+        done = step();
+        inStep = false;
+        if (done || real.elapsed() > realTimeoutMs)
+            loop.quit();
+        else
+            round.start();
+    });
+    ++modalDepth_;
+    round.start();
+    loop.exec();
+    --modalDepth_;
+    return done;
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
@@ -87,6 +133,19 @@ void Dispatch(const std::function<void()>& handler)
     } catch (...) {
         App().HandleUnknownException();
     }
+}
+
+namespace {
+QObject* LoopContext()
+{
+    static QObject* context = new QObject;   // lives to the end; posted calls may outlive statics
+    return context;
+}
+}
+
+void PostToLoop(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(LoopContext(), std::move(fn), Qt::QueuedConnection);
 }
 
 void ShowMessage(const String& text) { App().MessageBox(text, App().Title, mbOK); }

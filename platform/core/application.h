@@ -38,15 +38,27 @@ public:
     void ClearMessages() { messages_.clear(); }
     String LastError() const;
 
-    // Tests answer boxes without a screen; the answerer returns the button pressed.
+    // Tests answer boxes without a screen; the answerer returns the button pressed. An answerer
+    // that calls RunModalLoop keeps its box open, as a person would, while events go on.
     using Answerer = std::function<int(const MessageRecord&)>;
     void SetAnswerer(Answerer a) { answerer_ = std::move(a); }
     bool HasAnswerer() const { return static_cast<bool>(answerer_); }
 
+    // Runs a nested event loop, as an open modal box does, until step returns true. step runs
+    // once per round of the loop, from an event of that loop (a test moves its clock there);
+    // everything else (socket lines, timer ticks, media notices, another box) is handled
+    // between rounds. Gives up after realTimeoutMs of real time and returns false.
+    bool RunModalLoop(const std::function<bool()>& step, int realTimeoutMs = 10000);
+    // Depth of the modal loops running now (0 outside any).
+    int ModalDepth() const { return modalDepth_; }
+
     // Runs the event loop until the main window closes.
     int Run();
+    // Ends the program: Run returns, and every nested loop (an HTTP transfer) gives up.
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Lets a test that ended the program run the next one afresh.
+    void ClearTerminated() { terminated_ = false; }
     // Handles pending events once, as a nested loop does.
     void ProcessMessages();
 
@@ -54,7 +66,9 @@ private:
     std::vector<MessageRecord> messages_;
     Answerer answerer_;
     int beeps_ = 0;
+    int modalDepth_ = 0;
     bool terminated_ = false;
+    bool running_ = false;
 };
 
 TApplication& App();
@@ -63,6 +77,11 @@ TApplication& App();
 // Runs one event handler: our exceptions (and any other) end up in the default error box, and
 // the program carries on.
 void Dispatch(const std::function<void()>& handler);
+
+// Runs fn from the event loop, at whatever depth it runs next: after the current event, or
+// inside a nested loop that the current event opens. Lets a component hand over to its handler
+// without the toolkit's own frames beneath it.
+void PostToLoop(std::function<void()> fn);
 
 // Shortcuts of the class library.
 void ShowMessage(const String& text);

@@ -80,6 +80,8 @@ void ManualClock::Pump(int rounds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A timer handler may run a nested loop that advances the clock itself (a box held open for a
+// while): time then never runs backwards when the outer call goes on.
 void ManualClock::Advance(int64_t ms)
 {
     const int64_t target = now_ + ms;
@@ -93,12 +95,12 @@ void ManualClock::Advance(int64_t ms)
         if (next == due_.end() || next->second.at > target)
             break;
         TTimer* t = next->first;
-        now_ = next->second.at;
+        now_ = std::max(now_, next->second.at);
         // Re-arm before firing, so a handler that stops or restarts the timer has the last word.
         next->second = Due{now_ + std::max(1, t->Interval()), ++seq_};
         t->Fire();
     }
-    now_ = target;
+    now_ = std::max(now_, target);
     Pump(1);
 }
 

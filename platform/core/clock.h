@@ -48,6 +48,8 @@ public:
     void Disarm(TTimer* t) override;
     // Moves time forward by ms, firing every timer that falls due on the way, in order of due
     // time; pending socket and other events are processed before each timer fires and at the end.
+    // A timer handler may call it again from a nested loop (a box held open); the outer call
+    // then goes on from the later time.
     void Advance(int64_t ms);
     // Processes pending events without moving time (lets socket data arrive).
     static void Pump(int rounds = 3);

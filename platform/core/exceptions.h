@@ -57,3 +57,11 @@ class EHTTPError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The class library's silent exception: it abandons the event in progress like any other, and
+// the default error box does not show it (an HTTP transfer ended because the program quits).
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+    using Exception::Exception;
+};

@@ -353,6 +353,26 @@ void TMediaPlayer::Open()
         PostNotify(nvSuccessful);
 }
 
+bool IsWaveFile(const String& fileName)
+{
+    const String path = LocalPath(fileName);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::vector<Uint8> file;
+    if (!ReadWaveBytes(path, file))
+        return false;
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 rawLength = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &raw, &rawLength))
+        return false;
+    SDL_FreeWAV(raw);
+    SDL_AudioCVT cvt;
+    return SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutChannels, kOutRate) >= 0;
+}
+
 void TMediaPlayer::Close()
 {
     bool notify = TakeNotify();

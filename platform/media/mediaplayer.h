@@ -97,3 +97,7 @@ private:
 
 // The text the class library gives for an error code of the player.
 String MediaErrorText(int code);
+
+// Whether the file is a wave file that the player can open (the same reading as Open, without
+// an audio output): a page of text saved under a sound's name is not one.
+bool IsWaveFile(const String& fileName);

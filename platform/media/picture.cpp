@@ -70,31 +70,52 @@ QImage LoadJpegFile(const String& path)
     return image->convertToFormat(QImage::Format_RGB32);
 }
 
+namespace {
+// The first (or only) picture of the file at path, read in the format that asName's extension
+// names; raises EFOpenError or EInvalidGraphic. animated tells whether a GIF holds more frames.
+QImage DecodePicture(const String& path, const String& asName, bool& animated)
+{
+    animated = false;
+    if (!FileExists(path))
+        throw EFOpenError("Cannot open file \"" + asName + "\". No such file or directory");
+    const String ext = LowerCase(ExtractFileExt(asName));
+    if (ext == ".jpg" || ext == ".jpeg")
+        return LoadJpegFile(path);
+    if (ext != ".gif" && ext != ".bmp")
+        throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    QImage img;
+    QImageReader reader(QString::fromLocal8Bit(path.c_str()), ext == ".gif" ? "gif" : "bmp");
+    if (!reader.read(&img) || img.isNull())
+        throw EInvalidGraphic("Cannot load picture \"" + asName + "\": " + reader.errorString().toStdString());
+    animated = ext == ".gif" && reader.imageCount() > 1;
+    return img;
+}
+}
+
+bool IsPictureFile(const String& fileName, const String& asName)
+{
+    try {
+        bool animated = false;
+        DecodePicture(LocalPath(fileName), asName, animated);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const String& fileName)
 {
-    String path = LocalPath(fileName);
-    if (!FileExists(path))
-        throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
-    String ext = LowerCase(ExtractFileExt(fileName));
-    QImage img;
-    if (ext == ".jpg" || ext == ".jpeg") {
-        img = LoadJpegFile(path);
-    } else if (ext == ".gif" || ext == ".bmp") {
-        QImageReader reader(QString::fromLocal8Bit(path.c_str()), ext == ".gif" ? "gif" : "bmp");
-        if (!reader.read(&img) || img.isNull())
-            throw EInvalidGraphic("Cannot load picture \"" + fileName + "\": " +
-                reader.errorString().toStdString());
-        if (ext == ".gif" && reader.imageCount() > 1) {
-            image_ = img;
-            fileName_ = fileName;
-            StartMovie(path);
-            return;
-        }
-    } else {
-        throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    const String path = LocalPath(fileName);
+    bool animated = false;
+    QImage img = DecodePicture(path, fileName, animated);
+    if (animated) {
+        image_ = img;
+        fileName_ = fileName;
+        StartMovie(path);
+        return;
     }
     movie_.reset();
     image_ = img;

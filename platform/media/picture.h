@@ -42,3 +42,8 @@ private:
 
 // Decodes a JPEG file with libjpeg; raises EInvalidGraphic on a damaged file.
 QImage LoadJpegFile(const String& path);
+
+// Whether the file decodes as the picture that a file named asName would be loaded as (its
+// format chosen by asName's extension, as LoadFromFile does): a page of text saved under a
+// picture's name is not one.
+bool IsPictureFile(const String& fileName, const String& asName);

@@ -6,8 +6,32 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+namespace {
+int g_liveSockets = 0;
+
+// The network socket of one connection attempt, counted so tests can see closed ones freed.
+class PackSocket : public QTcpSocket {
+public:
+    PackSocket() { ++g_liveSockets; }
+    ~PackSocket() override { --g_liveSockets; }
+};
+
+// Frees a socket that nothing refers to any more from the event loop that runs next. Unlike
+// the toolkit's deferred delete, this also happens inside a nested loop opened by the very
+// event that released it (a long HTTP transfer, a message box): no handler of ours runs
+// beneath the socket's own frames, so none of them is on the stack then.
+void Release(QTcpSocket* s)
+{
+    QPointer<QTcpSocket> p(s);
+    PostToLoop([p] { delete p.data(); });
+}
+}
+
+int TBasicClientSocket::LiveSockets() { return g_liveSockets; }
 
 int WinsockErrorOf(int qtSocketError)
 {
@@ -38,7 +62,7 @@ TBasicClientSocket::~TBasicClientSocket()
     connectTimer_.reset();
     if (QTcpSocket* s = socket_.Detach()) {
         s->abort();
-        s->deleteLater();
+        Release(s);
     }
 }
 
@@ -82,21 +106,22 @@ void TBasicClientSocket::Open()
 
     socket_.Reset();
     const unsigned gen = socket_.generation_;
-    auto* s = new QTcpSocket;
+    auto* s = new PackSocket;
     // Bounds what piles up while a handler waits in a nested loop: a full buffer makes the
     // peer wait instead of growing memory.
     s->setReadBufferSize(64 * 1024);
     socket_.Attach(s);
-    QObject::connect(s, &QTcpSocket::connected, s, [this, gen] { Connected(gen); });
+    // The signals only note what happened; the handlers run from events of their own.
+    QObject::connect(s, &QTcpSocket::connected, s, [this, gen] { Later(&TBasicClientSocket::Connected, gen); });
     QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, gen](QAbstractSocket::SocketError e) {
         if (connecting_)
             Failed(gen, WinsockErrorOf(e));
     });
     QObject::connect(s, &QTcpSocket::readyRead, s, [this, gen] {
         if (gen == socket_.generation_ && !connecting_)
-            socket_.ReadAvailable();
+            ScheduleRead();
     });
-    QObject::connect(s, &QTcpSocket::disconnected, s, [this, gen] { PeerClosed(gen); });
+    QObject::connect(s, &QTcpSocket::disconnected, s, [this, gen] { Later(&TBasicClientSocket::PeerClosed, gen); });
 
     connecting_ = true;
     inOpen_ = true;
@@ -128,16 +153,16 @@ void TBasicClientSocket::Close()
             s->disconnectFromHost();
         else
             s->abort();
-        if (s->state() != QAbstractSocket::UnconnectedState)
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        else
-            s->deleteLater();
-        // A peer that never answers the close does not keep the socket forever.
-        if (s->state() != QAbstractSocket::UnconnectedState)
+        if (s->state() == QAbstractSocket::UnconnectedState) {
+            Release(s);
+        } else {
+            QObject::connect(s, &QTcpSocket::disconnected, s, [s] { Release(s); });
+            // A peer that never answers the close does not keep the socket forever.
             QTimer::singleShot(5000, s, [s] {
                 s->abort();
-                s->deleteLater();
+                Release(s);
             });
+        }
     }
 }
 
@@ -149,6 +174,32 @@ void TBasicClientSocket::StopConnectTimer()
     }
 }
 
+// Runs a step of this component from the event loop, unless the component is gone by then.
+void TBasicClientSocket::Later(void (TBasicClientSocket::*step)(unsigned), unsigned gen)
+{
+    std::shared_ptr<bool> alive = socket_.alive_;
+    PostToLoop([this, alive, step, gen] {
+        if (*alive)
+            (this->*step)(gen);
+    });
+}
+
+void TBasicClientSocket::ScheduleRead()
+{
+    if (readPosted_)
+        return;
+    readPosted_ = true;
+    std::shared_ptr<bool> alive = socket_.alive_;
+    PostToLoop([this, alive] {
+        if (!*alive)
+            return;
+        readPosted_ = false;
+        // Whatever connection stands now; none is read before its OnConnect has run.
+        if (!connecting_)
+            socket_.Step();
+    });
+}
+
 void TBasicClientSocket::Connected(unsigned gen)
 {
     if (gen != socket_.generation_ || !connecting_)
@@ -156,12 +207,10 @@ void TBasicClientSocket::Connected(unsigned gen)
     StopConnectTimer();
     connecting_ = false;
     socket_.lastError_ = 0;
-    std::shared_ptr<bool> alive = socket_.alive_;
+    // Lines that arrived with the connection are read once the handler is in place.
+    ScheduleRead();
     if (OnConnect)
         Dispatch([this] { OnConnect(this, &socket_); });
-    // Lines that arrived with the connection are read once the handler is in place.
-    if (*alive && gen == socket_.generation_ && socket_.sock_ && socket_.sock_->bytesAvailable() > 0)
-        socket_.ReadAvailable();
 }
 
 void TBasicClientSocket::Failed(unsigned gen, int error)
@@ -176,25 +225,34 @@ void TBasicClientSocket::Failed(unsigned gen, int error)
     connecting_ = false;
     if (QTcpSocket* s = socket_.Detach()) {
         s->abort();
-        s->deleteLater();
+        Release(s);
     }
     ++socket_.generation_;
     socket_.lastError_ = error;
+    Later(&TBasicClientSocket::ReportFailure, socket_.generation_);
+}
+
+// The failed attempt's OnConnect, unless a new attempt or a close has come since.
+void TBasicClientSocket::ReportFailure(unsigned gen)
+{
+    if (gen != socket_.generation_ || connecting_ || socket_.sock_)
+        return;
     if (OnConnect)
         Dispatch([this] { OnConnect(this, &socket_); });
 }
 
 void TBasicClientSocket::PeerClosed(unsigned gen)
 {
-    if (gen != socket_.generation_ || connecting_)
+    if (gen != socket_.generation_ || connecting_ || !socket_.sock_)
         return;
-    std::shared_ptr<bool> alive = socket_.alive_;
-    // Whole lines that came before the close are still delivered.
-    socket_.ReadAvailable();
-    if (!*alive || gen != socket_.generation_)
+    // Whole lines that came before the close are still delivered, one event each, first.
+    if (socket_.HasWork()) {
+        Later(&TBasicClientSocket::PeerClosed, gen);   // before the handler, which may destroy us
+        socket_.Step();
         return;
+    }
     if (QTcpSocket* s = socket_.Detach())
-        s->deleteLater();
+        Release(s);
     ++socket_.generation_;
     socket_.buffer_.clear();
     if (OnDisconnect)

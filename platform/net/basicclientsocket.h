@@ -2,7 +2,8 @@
 // Client socket component of the socket pack: address and port as text, a non-blocking connect
 // started by Open, one OnConnect per attempt carrying the per-connection socket (LastError 0 on
 // success, a Winsock error number on failure), and Close, which ends a connection or abandons
-// an attempt in progress. Everything that reaches a handler goes through the event dispatch.
+// an attempt in progress. Everything that reaches a handler goes through the event dispatch,
+// posted to the event loop (see TLineSocket), never from inside the network library's signals.
 #include "core/sysutils.h"
 #include "linesocket.h"
 
@@ -56,16 +57,24 @@ public:
     const TLineSocket* Socket() const { return &socket_; }
     bool Connecting() const { return connecting_; }
 
+    // Network sockets of all components not yet freed, closed ones included (read by tests:
+    // closed sockets are freed by the event loop that runs, nested or not).
+    static int LiveSockets();
+
 private:
     friend class TLineSocket;
+    void Later(void (TBasicClientSocket::*step)(unsigned), unsigned generation);
     void Connected(unsigned generation);
     void Failed(unsigned generation, int error);
+    void ReportFailure(unsigned generation);
     void PeerClosed(unsigned generation);
+    void ScheduleRead();
     void StopConnectTimer();
 
     TLineSocket socket_;
     bool connecting_ = false;
     bool inOpen_ = false;
+    bool readPosted_ = false;
     int immediateError_ = 0;
     std::unique_ptr<TTimer> connectTimer_;
 };

@@ -85,13 +85,17 @@ QTcpSocket* TLineSocket::Detach()
     return s;
 }
 
-// Reads no more than the buffer can take, so a peer that never ends its line costs at most one
-// buffer of memory; the overflow is reported once and the rest of that line is skipped.
-void TLineSocket::ReadAvailable()
+bool TLineSocket::HasWork() const
 {
-    const unsigned gen = generation_;
-    std::shared_ptr<bool> alive = alive_;
-    while (*alive && gen == generation_ && sock_ && sock_->bytesAvailable() > 0) {
+    return buffer_.find("\r\n") != std::string::npos || (sock_ && sock_->bytesAvailable() > 0);
+}
+
+// Reads no more than the buffer can take, so a peer that never ends its line costs at most one
+// buffer of memory; the overflow is reported once and the rest of that line is skipped. Stops
+// taking in bytes as soon as a whole line waits.
+bool TLineSocket::Fill()
+{
+    while (sock_ && sock_->bytesAvailable() > 0) {
         if (discarding_) {
             QByteArray chunk = sock_->read(readBufferSize_);
             int i = 0;
@@ -104,54 +108,56 @@ void TLineSocket::ReadAvailable()
                 discarding_ = false;
                 pendingCR_ = false;
                 buffer_.assign(chunk.constData() + i + 1, chunk.size() - i - 1);
-                if (!DeliverLines())
-                    return;
             }
             continue;
         }
+        if (buffer_.find("\r\n") != std::string::npos)
+            return true;
         const int64_t room = readBufferSize_ - static_cast<int64_t>(buffer_.size());
-        if (room > 0) {
-            QByteArray chunk = sock_->read(room);
-            buffer_.append(chunk.constData(), chunk.size());
-            if (!DeliverLines())
-                return;
-        }
-        if (static_cast<int64_t>(buffer_.size()) >= readBufferSize_) {
-            // A full buffer without a line end: the line cannot be taken in.
-            pendingCR_ = !buffer_.empty() && buffer_.back() == '\r';
-            buffer_.clear();
-            discarding_ = true;
-            const int size = readBufferSize_;
-            if (OnOverflow) {
-                auto handler = OnOverflow;
-                Dispatch([&] { handler(size - 2); });
-                if (!*alive || gen != generation_)
-                    return;
-                continue;
-            }
-            Dispatch([size] {
-                throw ESockError("Socket read buffer full: a received line is longer than " +
-                    IntToStr(size - 2) + " bytes");
-            });
-        }
+        if (room <= 0)
+            break;
+        QByteArray chunk = sock_->read(room);
+        buffer_.append(chunk.constData(), chunk.size());
     }
+    if (!discarding_ && static_cast<int64_t>(buffer_.size()) >= readBufferSize_ &&
+        buffer_.find("\r\n") == std::string::npos) {
+        // A full buffer without a line end: the line cannot be taken in.
+        pendingCR_ = !buffer_.empty() && buffer_.back() == '\r';
+        buffer_.clear();
+        discarding_ = true;
+        return false;
+    }
+    return true;
 }
 
-bool TLineSocket::DeliverLines()
+// One event's worth of work. Whatever is left is posted again before the handler runs, so the
+// next line reaches a handler that waits in a nested loop, and nothing of this socket is
+// touched once the handler has been called (it may have closed or destroyed the socket).
+void TLineSocket::Step()
 {
-    const unsigned gen = generation_;
-    std::shared_ptr<bool> alive = alive_;
-    for (;;) {
-        const size_t end = buffer_.find("\r\n");
-        if (end == std::string::npos)
-            return true;
-        String line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 2);
-        if (OnLine) {
-            auto handler = OnLine;   // the handler may replace itself
-            Dispatch([&] { handler(line); });
-            if (!*alive || gen != generation_)
-                return false;
+    if (!Fill()) {
+        owner_->ScheduleRead();
+        const int size = readBufferSize_;
+        if (OnOverflow) {
+            auto handler = OnOverflow;   // as below: the socket is not touched afterwards
+            Dispatch([&] { handler(size - 2); });
+            return;
         }
+        Dispatch([size] {
+            throw ESockError("Socket read buffer full: a received line is longer than " +
+                IntToStr(size - 2) + " bytes");
+        });
+        return;
     }
+    const size_t end = buffer_.find("\r\n");
+    if (end == std::string::npos)
+        return;
+    String line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 2);
+    if (HasWork())
+        owner_->ScheduleRead();
+    if (!OnLine)
+        return;
+    auto handler = OnLine;   // the handler may replace itself or destroy the socket
+    Dispatch([&] { handler(line); });
 }

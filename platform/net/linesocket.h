@@ -3,6 +3,11 @@
 // ended by CR LF (terminator stripped) and sends whole lines. Its read and write buffers bound a
 // line: a received line holds at most ReadBufferSize - 2 bytes, and a line to send goes out only
 // when it fits, with its CR LF, into the free space of the write buffer.
+//
+// Each received line is an event of its own, posted to the event loop: a handler that waits in
+// a nested loop (a message box, an HTTP transfer) gets the lines that follow inside that loop,
+// in order, and a handler never runs beneath the network library's own frames, so closing or
+// destroying the socket from any handler is safe.
 #include "core/sysutils.h"
 
 #include <functional>
@@ -51,8 +56,9 @@ private:
     void Reset();                    // a fresh connection: defaults, no handler, empty buffer
     void Attach(QTcpSocket* s);
     QTcpSocket* Detach();
-    void ReadAvailable();            // drains the socket into lines
-    bool DeliverLines();             // false when a handler closed the connection
+    bool Fill();                     // takes in what the buffer holds; false on an overflow
+    bool HasWork() const;            // a whole line waits, or bytes are still to be read
+    void Step();                     // takes in bytes and hands over one line
 
     TBasicClientSocket* owner_;
     QTcpSocket* sock_ = nullptr;

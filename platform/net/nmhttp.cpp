@@ -1,5 +1,7 @@
 #include "nmhttp.h"
 
+#include "core/application.h"
+#include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/files.h"
 
@@ -7,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
 #include <vector>
 #include <set>
@@ -45,6 +48,13 @@ struct TNMHTTP::Transfer {
     int64_t total = 0;
     bool packetPending = false;
     bool gotStatus = false;
+    bool fileCreated = false;   // this transfer made the body file
+    int64_t stallMs = 0;
+    int64_t lastByteAt = 0;     // program clock, ms
+    bool abortRequested = false;
+    THTTPEnd end = heNone;      // set when the component ends the transfer itself
+
+    void Heard() { lastByteAt = Clock::Current().NowMs(); }
 
     void Publish()
     {
@@ -68,6 +78,7 @@ struct TransferAccess {
     {
         auto* t = static_cast<TNMHTTP::Transfer*>(user);
         const size_t n = size * count;
+        t->Heard();
         String line(data, n);
         if (line.rfind("HTTP/", 0) == 0) {
             t->total = 0;
@@ -97,6 +108,7 @@ struct TransferAccess {
                     t->fileError = true;
                     return 0;
                 }
+                t->fileCreated = true;
             }
             t->Publish();
         }
@@ -107,6 +119,7 @@ struct TransferAccess {
     {
         auto* t = static_cast<TNMHTTP::Transfer*>(user);
         const size_t n = size * count;
+        t->Heard();
         if (t->fileMode) {
             if (!t->file || std::fwrite(data, 1, n, t->file) != n) {
                 t->fileError = true;
@@ -133,7 +146,19 @@ void RunDropping(const std::function<void()>& handler)
     }
 }
 
-// Moves every transfer on, marks finished ones and delivers pending progress events.
+// Takes a transfer off the wire before curl has finished it: no callback touches it after this.
+void EndEarly(TNMHTTP::Transfer* t, THTTPEnd end)
+{
+    curl_multi_remove_handle(Hub().multi, t->easy);
+    t->done = true;
+    t->end = end;
+}
+
+bool Quitting() { return App().Terminated() || QCoreApplication::closingDown(); }
+
+// Moves every transfer on, marks finished ones, ends those that were aborted or have stalled,
+// and delivers pending progress events. Every transfer is watched here, so one that waits
+// under a nested transfer's loop is ended on time too.
 void Pump()
 {
     CURLM* multi = Hub().multi;
@@ -145,10 +170,20 @@ void Pump()
             continue;
         TNMHTTP::Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        if (t && Active().count(t)) {
+        if (t && Active().count(t) && !t->done) {
             t->done = true;
             t->result = msg->data.result;
         }
+    }
+    const int64_t now = Clock::Current().NowMs();
+    const bool quitting = Quitting();
+    for (TNMHTTP::Transfer* t : Active()) {
+        if (t->done)
+            continue;
+        if (quitting || t->abortRequested || !*t->alive)
+            EndEarly(t, heAborted);
+        else if (t->stallMs > 0 && now - t->lastByteAt >= t->stallMs)
+            EndEarly(t, heStalled);
     }
     std::vector<TNMHTTP::Transfer*> pending;
     for (TNMHTTP::Transfer* t : Active())
@@ -168,11 +203,22 @@ String CurlText(CURLcode code) { return curl_easy_strerror(code); }
 
 TNMHTTP::TNMHTTP() = default;
 
-TNMHTTP::~TNMHTTP() { *alive_ = false; }
+TNMHTTP::~TNMHTTP()
+{
+    *alive_ = false;
+    if (current_)
+        current_->abortRequested = true;
+}
 
 void TNMHTTP::Get(const String& url) { Run(url, nullptr); }
 
 void TNMHTTP::Post(const String& url, const String& postData) { Run(url, &postData); }
+
+void TNMHTTP::Abort()
+{
+    if (current_)
+        current_->abortRequested = true;
+}
 
 void TNMHTTP::Run(const String& urlText, const String* postData)
 {
@@ -180,6 +226,8 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         throw EHTTPError("HTTP error: no URL given");
     if (busy_)
         throw EHTTPError("HTTP error: a transfer is already in progress");
+    if (Quitting())
+        throw EAbort("HTTP transfer not started: the program is ending");
     for (unsigned char c : urlText)
         if (c < ' ' || c == 0x7F)
             throw EHTTPError("HTTP error: invalid URL");
@@ -202,6 +250,8 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.self = this;
     t.alive = alive_;
     t.fileMode = InputFileMode;
+    t.stallMs = StallTimeoutMs > 0 ? StallTimeoutMs : 0;
+    t.Heard();
     if (t.fileMode) {
         if (Body.empty())
             throw EHTTPError("HTTP error: no body file named");
@@ -244,6 +294,8 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     received_ = 0;
     total_ = 0;
     status_ = 0;
+    lastEnd_ = heNone;
+    current_ = &t;
     Active().insert(&t);
     curl_multi_add_handle(Hub().multi, easy);
 
@@ -264,28 +316,61 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     curl_slist_free_all(headers);
     if (t.file)
         std::fclose(t.file);
-    const bool alive = *t.alive;
-    if (!alive)
-        return;   // the component went away during the wait
+
+    THTTPEnd end = t.end;
+    if (end == heNone) {
+        if (t.fileError)
+            end = heBodyFileError;
+        else if (t.result == CURLE_OK)
+            end = heComplete;
+        else if (t.result == CURLE_COULDNT_RESOLVE_HOST || t.result == CURLE_COULDNT_RESOLVE_PROXY)
+            end = heInvalidHost;
+        else if (t.result == CURLE_URL_MALFORMAT || (t.result == CURLE_UNSUPPORTED_PROTOCOL && !t.gotStatus))
+            end = heInvalidUrl;
+        else if (t.gotStatus)
+            end = heCut;   // the reply had begun: short of its length, a cut chunk, a reset
+        else
+            end = heConnectionFailed;
+    }
+    // A body that stopped short is no file: what this transfer began to write goes again.
+    if (t.fileCreated && (end == heCut || end == heStalled || end == heAborted)) {
+        std::error_code ec;
+        std::filesystem::remove(t.path, ec);
+    }
+    if (!*t.alive)
+        throw EAbort("HTTP transfer ended: its component went away");
+    current_ = nullptr;
     busy_ = false;
     received_ = t.received;
     total_ = t.total;
     status_ = static_cast<int>(code);
+    lastEnd_ = end;
 
-    if (t.fileError)
+    switch (end) {
+    case heComplete:
+        break;
+    case heAborted:
+        throw EAbort("HTTP transfer ended: the program is ending or the transfer was stopped");
+    case heBodyFileError:
         throw EHTTPError("HTTP error: cannot write the body file " + Body);
-    const bool answered = t.result == CURLE_OK || (t.result == CURLE_PARTIAL_FILE && code > 0);
-    if (!answered) {
-        if (t.result == CURLE_COULDNT_RESOLVE_HOST || t.result == CURLE_COULDNT_RESOLVE_PROXY) {
-            if (OnInvalidHost)
-                OnInvalidHost();
-            throw EHTTPError("HTTP error: invalid host (" + CurlText(t.result) + ")");
-        }
-        if (t.result == CURLE_URL_MALFORMAT || t.result == CURLE_UNSUPPORTED_PROTOCOL)
-            throw EHTTPError("HTTP error: invalid URL " + urlText);
+    case heInvalidUrl:
+        throw EHTTPError("HTTP error: invalid URL " + urlText);
+    case heInvalidHost:
+        if (OnInvalidHost)
+            OnInvalidHost();
+        throw EHTTPError("HTTP error: invalid host (" + CurlText(t.result) + ")");
+    default: {
+        String why;
+        if (end == heStalled)
+            why = "nothing received for " + IntToStr(static_cast<int64_t>(t.stallMs / 1000)) + " seconds";
+        else if (end == heCut)
+            why = "the reply was cut short: " + CurlText(t.result);
+        else
+            why = CurlText(t.result);
         if (OnConnectionFailed)
             OnConnectionFailed();
-        throw EHTTPError("HTTP error: connection failed (" + CurlText(t.result) + ")");
+        throw EHTTPError("HTTP error: connection failed (" + why + ")");
+    }
     }
     if (!t.fileMode)
         Body = t.text;

@@ -3,8 +3,14 @@
 // event loop keeps running (timer ticks, socket lines and clicks are handled during the call),
 // and return after the outcome event has run:
 //   OnSuccess for a reply status below 299, OnFailure above 399 (the call then returns normally),
-//   OnConnectionFailed or OnInvalidHost when no reply came; the call then raises EHTTPError
-//   after the handler has run.
+//   OnConnectionFailed or OnInvalidHost when no whole reply came; the call then raises
+//   EHTTPError after the handler has run. A reply that stops before its end (short of its
+//   Content-Length, a chunked body cut off, a connection reset in the middle) and a transfer
+//   that receives nothing for StallTimeoutMs (on the program's clock) end the same way as a
+//   failed connection; in file mode the body file that such a transfer began is removed.
+//   Abort, the program quitting (Application->Terminate) or the component's destruction end
+//   a transfer at once without any outcome event: the call raises EAbort, which the default
+//   error box does not show. LastEnd says afterwards which of these ends it was.
 // Redirects are followed within one call. With InputFileMode the body of the last response is
 // written to the file named by Body (created anew when its header has arrived, whatever the
 // status); otherwise Body holds the reply text when the call returns. Errors raised inside
@@ -14,6 +20,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+// How the last transfer of a component ended.
+enum THTTPEnd {
+    heNone,               // no transfer yet
+    heComplete,           // a whole reply came, whatever its status
+    heConnectionFailed,   // no reply: refused, reset or closed before the status line
+    heInvalidHost,        // the host name did not resolve
+    heInvalidUrl,         // the URL could not be used
+    heStalled,            // nothing was received for StallTimeoutMs
+    heCut,                // the reply stopped before its end
+    heAborted,            // Abort, the program quitting, or the component destroyed
+    heBodyFileError,      // the body file could not be written
+};
 
 class TNMHTTP {
 public:
@@ -29,6 +48,9 @@ public:
     String Body;                 // the body file's name in file mode, the reply text otherwise
     String Header;               // kept for the forms
     int ConnectTimeoutMs = 30000;
+    // A transfer that receives no byte for this long ends as a failed connection; every byte
+    // received starts the wait again. Measured on the program's clock; 0 waits for ever.
+    int StallTimeoutMs = 30000;
 
     std::function<void()> OnSuccess;
     std::function<void()> OnFailure;
@@ -43,10 +65,14 @@ public:
     int StatusCode() const { return status_; }
     // True while a transfer holds a connection.
     bool Connected() const { return busy_; }
+    THTTPEnd LastEnd() const { return lastEnd_; }
 
     void Get(const String& url);
     // Form post; postData is sent as it stands (encode field values with FormEncode).
     void Post(const String& url, const String& postData);
+    // Ends the transfer in progress (from an event handled while it waits): the Get or Post
+    // raises EAbort and no outcome event runs. Nothing happens when no transfer runs.
+    void Abort();
 
     struct Transfer;   // one running request (implementation detail)
 
@@ -58,5 +84,7 @@ private:
     int64_t received_ = 0;
     int64_t total_ = 0;
     int status_ = 0;
+    THTTPEnd lastEnd_ = heNone;
+    Transfer* current_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

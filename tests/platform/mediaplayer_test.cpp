@@ -94,6 +94,7 @@ TEST_F(MediaPlayerTest, WithoutTheNotifySwitchTheEndIsSilentButTheModeChanges)
 TEST_F(MediaPlayerTest, FindsFilesWhateverTheCaseOfTheirNames)
 {
     WriteWav(dir.File("Sounds/Welcome.WAV"), 30);
+    EXPECT_TRUE(IsWaveFile("sounds\\welcome.wav"));
     player.FileName = "sounds\\welcome.wav";
     player.Open();
     EXPECT_EQ(player.Mode(), mpStopped);
@@ -151,6 +152,7 @@ TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseTheErrorAndLeaveThePlayerClo
         SCOPED_TRACE(c.name);
         if (c.write)
             dir.Write(c.name, c.content);
+        EXPECT_FALSE(IsWaveFile(c.name));
         player.FileName = c.name;
         player.Notify = true;
         try {
@@ -179,6 +181,7 @@ TEST_F(MediaPlayerTest, AFileCutShortPlaysAsFarAsItGoesWhateverItsHeaderClaims)
         wav[data + 4 + i] = "\x14\x00\x01\x9d"[i];
     wav[4] = wav[5] = wav[6] = wav[7] = '\xff';
     dir.Write("cut.wav", wav);
+    EXPECT_TRUE(IsWaveFile("cut.wav"));
     player.FileName = "cut.wav";
     player.Open();
     EXPECT_NEAR(player.Length(), 60, 2);

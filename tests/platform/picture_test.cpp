@@ -92,6 +92,28 @@ TEST(Picture, BadFilesRaiseAndKeepThePicture)
     EXPECT_EQ(p.FileName(), "good.bmp");
 }
 
+// A file received under another name is judged as the picture it is to become: the format is
+// the one its final name's extension says.
+TEST(Picture, AFileIsAPictureOnlyInTheFormatItsNameSays)
+{
+    ScopedTempDir dir;
+    dir.Write("gif.tmp", String(kGif, sizeof kGif - 1));
+    dir.Write("jpg.tmp", Encoded(Red(8, 4), "JPG"));
+    dir.Write("page.tmp", "<html><body>Sign in to continue</body></html>");
+    dir.Write("cut.tmp", Encoded(Red(64, 64), "JPG").substr(0, 40));
+    struct Case {
+        const char* file;
+        const char* asName;
+        bool picture;
+    } cases[] = {
+        {"gif.tmp", "pat01.gif", true}, {"jpg.tmp", "ad2.JPG", true}, {"jpg.tmp", "ad2.jpeg", true},
+        {"page.tmp", "pat01.gif", false}, {"page.tmp", "ad2.jpg", false}, {"cut.tmp", "ad2.jpg", false},
+        {"gif.tmp", "pat01.wav", false}, {"gif.tmp", "pat01", false}, {"missing.tmp", "pat01.gif", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPictureFile(c.file, c.asName), c.picture) << c.file << " as " << c.asName;
+}
+
 TEST(CursorFile, ReadsHotSpotAndPixels)
 {
     ScopedTempDir dir;

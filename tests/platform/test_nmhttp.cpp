@@ -1,5 +1,6 @@
 // The HTTP component against a real HTTP server on 127.0.0.1.
 #include "core/application.h"
+#include "core/clock.h"
 #include "core/exceptions.h"
 #include "httpresponder.h"
 #include "lineserver.h"
@@ -231,6 +232,186 @@ TEST_F(NMHTTPTest, ComponentPortServesAUrlWithoutPort)
     EXPECT_EQ(http.Body, "port");
 }
 
+// A server that takes the request and never answers, or stops in the middle of a reply, holds
+// the call for 30 seconds of the program's clock and no longer; the end is a failed connection.
+TEST_F(NMHTTPTest, AStalledTransferEndsAfterThirtySecondsAsAFailedConnection)
+{
+    ManualClock clock;
+    Clock::Install(&clock);
+    struct Case {
+        const char* what;
+        HttpReply reply;
+    };
+    HttpReply hang;
+    hang.Hang = true;
+    HttpReply midway{200, std::string(1000, 'x')};
+    midway.SendBodyBytes = 400;
+    midway.End = HttpReply::Ending::Hold;
+    const Case cases[] = {{"no answer at all", hang}, {"stopped after 400 of 1000 bytes", midway}};
+    for (const Case& c : cases) {
+        for (bool fileMode : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fileMode ? " (file)" : " (text)"));
+            ScopedTempDir dir;
+            dir.Write("body.tmp", "what was there");
+            web.Route("/stall", c.reply);
+            events.clear();
+            http.InputFileMode = fileMode;
+            http.Body = fileMode ? "body.tmp" : "before";
+            const int64_t start = clock.NowMs();
+            bool runningJustBefore = false;
+            QTimer::singleShot(30, [&] {
+                clock.Advance(29999);
+                runningJustBefore = http.Connected();
+                QTimer::singleShot(30, [&] { clock.Advance(1); });
+            });
+            try {
+                http.Get(web.Url("/stall"));
+                ADD_FAILURE() << "no error raised";
+            } catch (const EHTTPError& e) {
+                EXPECT_EQ(std::string(e.what()), "HTTP error: connection failed (nothing received for 30 seconds)");
+            }
+            EXPECT_TRUE(runningJustBefore);
+            EXPECT_EQ(clock.NowMs() - start, 30000);
+            EXPECT_EQ(http.LastEnd(), heStalled);
+            EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+            EXPECT_FALSE(http.Connected());
+            if (fileMode) {
+                // A body begun by the transfer is removed; a file it never wrote is left alone.
+                EXPECT_EQ(FileExists("body.tmp"), c.reply.Hang);
+            } else {
+                EXPECT_EQ(http.Body, "before");
+            }
+            web.CloseHeld();
+        }
+    }
+    Clock::Install(nullptr);
+}
+
+TEST_F(NMHTTPTest, EveryByteReceivedStartsTheWaitAgain)
+{
+    ManualClock clock;
+    Clock::Install(&clock);
+    HttpReply drip{200, "a"};
+    drip.SendLength = false;
+    drip.End = HttpReply::Ending::Hold;
+    web.Route("/drip", drip);
+    int packets = 0;
+    http.OnPacketRecvd = [&] {
+        ++packets;
+        if (packets == 1) {
+            clock.Advance(29999);
+            web.SendHeld("b");
+        } else if (packets == 2) {
+            clock.Advance(29999);
+            QTimer::singleShot(30, [&] { clock.Advance(1); });
+        }
+    };
+    EXPECT_THROW(http.Get(web.Url("/drip")), EHTTPError);
+    EXPECT_EQ(packets, 2);
+    EXPECT_EQ(http.ReceivedBytes(), 2);
+    EXPECT_EQ(clock.NowMs(), 59999);
+    EXPECT_EQ(http.LastEnd(), heStalled);
+    web.CloseHeld();
+    Clock::Install(nullptr);
+}
+
+// A reply that stops before its end is no reply: the connection failed, whether a length told
+// how much was missing or not; a body file that it began is removed.
+TEST_F(NMHTTPTest, RepliesCutShortAreFailedConnections)
+{
+    const std::string body(5000, 'q');
+    HttpReply shortOfLength{200, body};
+    shortOfLength.SendBodyBytes = 1200;
+    HttpReply cutChunked{200, body};
+    cutChunked.Chunked = true;
+    cutChunked.SendBodyBytes = 1500;
+    HttpReply resetWithoutLength{200, body};
+    resetWithoutLength.SendLength = false;
+    resetWithoutLength.SendBodyBytes = 1000;
+    resetWithoutLength.End = HttpReply::Ending::Hold;
+    const std::pair<const char*, HttpReply> cases[] = {
+        {"short of its length", shortOfLength},
+        {"cut chunked reply", cutChunked},
+        {"reset without a length", resetWithoutLength},
+    };
+    for (const auto& [what, reply] : cases) {
+        for (bool fileMode : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (fileMode ? " (file)" : " (text)"));
+            ScopedTempDir dir;
+            web.Route("/cut", reply);
+            events.clear();
+            http.InputFileMode = fileMode;
+            http.Body = fileMode ? "cut.tmp" : "before";
+            http.OnPacketRecvd = [&] { web.ResetHeld(); };
+            EXPECT_THROW(http.Get(web.Url("/cut")), EHTTPError);
+            EXPECT_EQ(http.LastEnd(), heCut);
+            EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+            EXPECT_GT(http.ReceivedBytes(), 0);
+            if (fileMode)
+                EXPECT_FALSE(FileExists("cut.tmp"));
+            else
+                EXPECT_EQ(http.Body, "before");
+        }
+    }
+}
+
+TEST_F(NMHTTPTest, AWholeChunkedReplyIsDecoded)
+{
+    HttpReply chunked{200, std::string(3000, 'c') + "end"};
+    chunked.Chunked = true;
+    chunked.ChunkSize = 700;
+    web.Route("/chunked", chunked);
+    http.Get(web.Url("/chunked"));
+    EXPECT_EQ(http.Body, std::string(3000, 'c') + "end");
+    EXPECT_EQ(http.LastEnd(), heComplete);
+    EXPECT_EQ(events, (std::vector<std::string>{"success", "disconnect"}));
+}
+
+// Quitting the program, or stopping the transfer, ends it at once: no outcome event, nothing in
+// Body, and an error that the default error box keeps to itself.
+TEST_F(NMHTTPTest, QuittingOrAbortEndsATransferWithoutAnOutcome)
+{
+    HttpReply hang;
+    hang.Hang = true;
+    web.Route("/hang", hang);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the program ends", [] { App().Terminate(); }},
+        {"Abort", [this] { http.Abort(); }},
+    };
+    for (const auto& [what, stop] : ways) {
+        SCOPED_TRACE(what);
+        events.clear();
+        http.Body = "before";
+        QTimer::singleShot(30, stop);
+        bool raised = false;
+        Dispatch([&] {
+            try {
+                http.Get(web.Url("/hang"));
+            } catch (const EAbort&) {
+                raised = true;
+                throw;
+            }
+        });
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(App().Messages().empty());
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(http.LastEnd(), heAborted);
+        EXPECT_EQ(http.Body, "before");
+        EXPECT_FALSE(http.Connected());
+        if (App().Terminated()) {
+            // Once the program is ending no new transfer starts.
+            const size_t asked = web.Requests().size();
+            EXPECT_THROW(http.Get(web.Url("/hang")), EAbort);
+            EXPECT_EQ(web.Requests().size(), asked);
+            App().ClearTerminated();
+        }
+        web.CloseHeld();
+    }
+    web.Route("/after", {200, "fine"});
+    http.Get(web.Url("/after"));
+    EXPECT_EQ(http.Body, "fine");
+}
+
 TEST(FormEncode, KeepsLettersAndDigitsAndEscapesTheRest)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -246,4 +427,19 @@ TEST(FormEncode, KeepsLettersAndDigitsAndEscapesTheRest)
     };
     for (auto& [in, out] : cases)
         EXPECT_EQ(FormEncode(in), out) << in;
+}
+
+TEST(UrlPathEncode, KeepsUnreservedCharactersAndEscapesTheRest)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"pat01.gif", "pat01.gif"},
+        {"a#1.gif", "a%231.gif"},
+        {"my pic.gif", "my%20pic.gif"},
+        {"100%+?&=/\\.wav", "100%25%2B%3F%26%3D%2F%5C.wav"},
+        {"x-y_z~w", "x-y_z~w"},
+        {"\xE9t\xE9.jpg", "%E9t%E9.jpg"},
+        {"", ""},
+    };
+    for (auto& [in, out] : cases)
+        EXPECT_EQ(UrlPathEncode(in), out) << in;
 }

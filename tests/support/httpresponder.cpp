@@ -2,7 +2,34 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <sys/socket.h>
+
+namespace {
+// The socket's next close sends a reset instead of the orderly end.
+void AbortWithReset(QTcpSocket* s)
+{
+    s->flush();
+    linger l{1, 0};
+    setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    s->abort();
+}
+
+std::string ChunkedBody(const std::string& body, size_t chunk)
+{
+    std::string out;
+    chunk = std::max<size_t>(chunk, 1);
+    for (size_t at = 0; at < body.size(); at += chunk) {
+        const std::string piece = body.substr(at, chunk);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        out += size + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+}
 
 HttpResponder::HttpResponder()
 {
@@ -12,6 +39,9 @@ HttpResponder::HttpResponder()
             auto buffer = std::make_shared<std::string>();
             auto handled = std::make_shared<bool>(false);
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QObject::destroyed, this, [this, s] {
+                held_.erase(std::remove(held_.begin(), held_.end(), s), held_.end());
+            });
             connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, handled] {
                 const QByteArray data = s->readAll();
                 buffer->append(data.constData(), data.size());
@@ -59,6 +89,32 @@ HttpResponder::HttpResponder()
 
 std::string HttpResponder::HostPort() const { return "127.0.0.1:" + std::to_string(Port()); }
 
+size_t HttpResponder::Held() const { return held_.size(); }
+
+void HttpResponder::SendHeld(const std::string& data)
+{
+    for (QTcpSocket* s : held_) {
+        s->write(data.data(), static_cast<qint64>(data.size()));
+        s->flush();
+    }
+}
+
+void HttpResponder::ResetHeld()
+{
+    const std::vector<QTcpSocket*> held = std::move(held_);
+    held_.clear();
+    for (QTcpSocket* s : held)
+        AbortWithReset(s);
+}
+
+void HttpResponder::CloseHeld()
+{
+    const std::vector<QTcpSocket*> held = std::move(held_);
+    held_.clear();
+    for (QTcpSocket* s : held)
+        s->disconnectFromHost();
+}
+
 void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
 {
     std::string path = r.Path;
@@ -70,15 +126,37 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
         reply.Status = 404;
         reply.Body = "<html>Not Found</html>";
     }
-    std::string out = "HTTP/1.0 " + std::to_string(reply.Status) + " Status\r\n";
+    if (reply.Hang) {
+        held_.push_back(s);
+        return;
+    }
+    std::string body = reply.Chunked ? ChunkedBody(reply.Body, reply.ChunkSize) : reply.Body;
+    std::string out = std::string(reply.Chunked ? "HTTP/1.1 " : "HTTP/1.0 ") + std::to_string(reply.Status) + " Status\r\n";
     for (auto& [k, v] : reply.Headers)
         out += k + ": " + v + "\r\n";
-    if (reply.SendLength)
+    if (reply.Chunked)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (reply.SendLength)
         out += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n" + reply.Body;
-    auto send = [s, out] {
+    if (reply.SendBodyBytes >= 0 && static_cast<size_t>(reply.SendBodyBytes) < body.size())
+        body.resize(static_cast<size_t>(reply.SendBodyBytes));
+    out += "Connection: close\r\n\r\n" + body;
+    const HttpReply::Ending ending = reply.End;
+    auto send = [this, s, out, ending] {
         s->write(out.data(), static_cast<qint64>(out.size()));
-        s->disconnectFromHost();
+        s->flush();
+        switch (ending) {
+        case HttpReply::Ending::Close:
+            s->disconnectFromHost();
+            break;
+        case HttpReply::Ending::Hold:
+            held_.push_back(s);
+            break;
+        case HttpReply::Ending::Reset:
+            // A moment for the bytes to reach the client before the reset overtakes them.
+            QTimer::singleShot(20, s, [s] { AbortWithReset(s); });
+            break;
+        }
     };
     if (reply.DelayMs > 0)
         QTimer::singleShot(reply.DelayMs, s, send);

@@ -1,6 +1,7 @@
 // Test entry: an offscreen application, headless audio, and a message-box answerer that records
 // every box and presses OK, so no test ever waits for a person.
 #include "core/application.h"
+#include "modalbox.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,6 +14,6 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    App().SetAnswerer([](const MessageRecord& m) { return m.Buttons == mbYesNo ? int(mrYes) : int(mrOk); });
+    App().SetAnswerer(AnswerAtOnce);
     return RUN_ALL_TESTS();
 }

@@ -129,3 +129,52 @@ TEST_F(ClientFromTestHost, FetchesWhatTheHostServes)
     EXPECT_FALSE(gifdownload->Visible());
     WaitFor([] { return Form1->PlayerModeName() != "Playing" && Form1->soundque->Items.Count() == 0; });
 }
+
+// A name travels percent-encoded: the host serves "a#1.gif" for "/images/a%231.gif"; an escape
+// never reaches outside the folder or across a folder separator.
+TEST_F(ClientFromTestHost, NamesWithHashesAndBlanksComeFromTheHost)
+{
+    dir.Write("NAgrid.gif", ReadData("NAgrid.gif"));
+    const String gif = ReadData("host/images/corners.gif");
+    dir.Write("served/images/a#1.gif", gif);
+    dir.Write("served/images/my pic.gif", gif);
+    dir.Write("served/secret.gif", gif);
+    dir.Write("served/sounds/my call.wav", ReadData("host/sounds/pat01.wav"));
+    dir.Write("sounds/nextgameis.wav", ReadData("host/sounds/pat01.wav"));
+    Start();
+    TestHostOptions o = Serving();
+    o.FilesFolder = dir.File("served");
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+
+    const std::pair<const char*, bool> paths[] = {
+        {"/images/a%231.gif", true},
+        {"/images/my%20pic.gif", true},
+        {"/IMAGES/MY%20PIC.GIF", true},
+        {"/images/a", false},
+        {"/images/%2E%2E/secret.gif", false},
+        {"/images/..%2Fsecret.gif", false},
+        {"/images%2Fa%231.gif", false},
+        {"/images/a%00.gif", false},
+    };
+    for (const auto& [path, served] : paths) {
+        TNMHTTP http;
+        http.Get("http://" + Web(host) + path);
+        EXPECT_EQ(http.StatusCode(), served ? 200 : 404) << path;
+        if (served)
+            EXPECT_EQ(http.Body, gif) << path;
+    }
+
+    Form1->FilesHost = Form1->ImageHost = Web(host);
+    Form1->SoundOn = "TRUE";
+    Dispatch([] { Form1->LoadPatternPicture("a#1.gif"); });
+    Dispatch([] { Form1->LoadPatternGrid("my pic.gif"); });
+    Dispatch([] { Form1->CheckSound("my call.wav"); });
+    for (const String& b : Boxes())
+        ADD_FAILURE() << b;
+    EXPECT_TRUE(dir.Read("a#1.gif") == gif);
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "my pic.gif");
+    EXPECT_TRUE(dir.Read("sounds/my call.wav") == ReadData("host/sounds/pat01.wav"));
+    WaitFor([] { return Form1->PlayerModeName() != "Playing" && Form1->soundque->Items.Count() == 0; });
+}

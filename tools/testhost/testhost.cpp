@@ -44,6 +44,47 @@ std::string Between(const std::string& line, const std::string& from, const std:
     return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
 }
 
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The segments of a request path with their "%XX" escapes decoded; false when a segment is
+// empty, "." or "..", or decodes to a folder separator or a control character.
+bool PathSegments(const std::string& path, QStringList& segments)
+{
+    segments.clear();
+    std::string p = path.substr(0, path.find_first_of("?#"));
+    if (p.size() < 2 || p[0] != '/')
+        return false;
+    size_t at = 1;
+    while (at <= p.size()) {
+        const size_t slash = std::min(p.find('/', at), p.size());
+        std::string raw = p.substr(at, slash - at), name;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 && HexValue(raw[i + 2]) >= 0) {
+                name += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+                i += 2;
+            } else
+                name += raw[i];
+        }
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        for (unsigned char c : name)
+            if (c < ' ' || c == 0x7F || c == '/' || c == '\\')
+                return false;
+        segments << QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+        at = slash + 1;
+    }
+    return true;
+}
+
 std::string Pad6(int n)
 {
     char buf[16];
@@ -427,13 +468,11 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
-        else if (method == "GET" && !o_.FilesFolder.empty() && path.find("..") == std::string::npos &&
-            path.size() > 1) {
-            // Files of the folder, found whatever the case of their names.
+        else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
+            // Files of the folder, found whatever the case of their names; a name travels
+            // percent-encoded ("a%231.gif" is the file a#1.gif).
             QDir dir(QString::fromStdString(o_.FilesFolder));
-            QString rel = QString::fromStdString(path.substr(1));
             QString found;
-            const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
             QDir cur = dir;
             for (int i = 0; i < parts.size(); ++i) {
                 QString match;

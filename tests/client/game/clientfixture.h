@@ -23,11 +23,13 @@ protected:
         SetProgramFolder(dir.Path());
         dataprotect::SetKeyFile(dir.File("user.key"));
         App().ClearMessages();
+        App().ClearTerminated();   // a test before may have ended the program
         Clock::Install(&clock);
     }
     void TearDown() override
     {
         DestroyClientWindows();
+        App().ClearTerminated();
         Clock::Install(nullptr);
         ClearTexts();
         SetProgramFolder(String());

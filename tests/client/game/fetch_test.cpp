@@ -197,8 +197,9 @@ TEST_F(Fetch, EveryKindLandsInItsFolderAndIsHandedBack)
 
 // Every way of not getting the file, for every kind: nothing under the file's name, no temp
 // file, the window gone, and the kind's own failure (the stand-by grid, the message, or silence
-// for the second advertising space). Connection failures also end with the component's error;
-// a reply that is neither a success nor an error status brings no file either.
+// for the second advertising space). Connection failures, replies that stop short and a server
+// that goes silent also end with the component's error; a reply that is neither a success nor
+// an error status, or that is not the file its name says, brings no file either.
 TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
 {
     struct Mode {
@@ -208,18 +209,42 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
         bool requested;
     };
     const String closed = "127.0.0.1:" + IntToStr(ClosedPort());
+    auto route = [&](const KindCase& k, HttpReply r) {
+        (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, r);
+    };
     const Mode modes[] = {
         {"404", [](const KindCase&) {}, false, true},
         {"refused connection", [&](const KindCase&) { Form1->FilesHost = Form1->ImageHost = closed; }, true, false},
         {"unknown host", [](const KindCase&) { Form1->FilesHost = Form1->ImageHost = "no-such-host.invalid"; }, true, false},
-        {"cut short", [&](const KindCase& k) {
+        {"cut short of its length", [&](const KindCase& k) {
              const String body = Body(k);
-             (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, Cut(body.substr(0, body.size() / 2), body.size()));
-         }, false, true},
+             route(k, Cut(body.substr(0, body.size() / 2), body.size()));
+         }, true, true},
+        {"cut chunked reply", [&](const KindCase& k) {
+             HttpReply r = Ok(Body(k));
+             r.Chunked = true;
+             r.SendBodyBytes = static_cast<long long>(Body(k).size() / 2);
+             route(k, r);
+         }, true, true},
+        {"connection reset without a length", [&](const KindCase& k) {
+             HttpReply r = Ok(Body(k), false);
+             r.SendBodyBytes = static_cast<long long>(Body(k).size() / 2);
+             r.End = HttpReply::Ending::Reset;
+             route(k, r);
+         }, true, true},
+        {"server silent for 30 seconds", [&](const KindCase& k) {
+             HttpReply r;
+             r.Hang = true;
+             route(k, r);
+             QTimer::singleShot(30, [this] { clock.Advance(30000); });
+         }, true, true},
         {"304 without a file", [&](const KindCase& k) {
              HttpReply r;
              r.Status = 304;
-             (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, r);
+             route(k, r);
+         }, false, true},
+        {"a page of HTML with status 200", [&](const KindCase& k) {
+             route(k, Ok("<html><body>Please log in to the hotel network</body></html>"));
          }, false, true},
     };
     for (const Mode& m : modes)
@@ -243,6 +268,8 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
             if (k.kind == fkPatternGrid) {
                 EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
             }
+            files.CloseHeld();
+            images.CloseHeld();
         }
 }
 
@@ -360,15 +387,93 @@ TEST_F(Fetch, ProgressFollowsTheAnnouncedLength)
     EXPECT_EQ(gifdownload->ProgressBar1->Position(), 100);
 }
 
-// A picture that arrives but is no picture is reported by the default error box; it stays
-// under its name, as delivered.
-TEST_F(Fetch, AnArrivedFileThatIsNoPictureGoesToTheErrorBox)
+// A body that is not the picture or the wave file its name says never takes the name: a good
+// file already there stays as it was, and a later fetch of a real file works.
+TEST_F(Fetch, ABodyThatIsNotTheFileNeverReplacesTheFileThere)
 {
-    images.Route("/images/adspace2.gif", Ok("<html>not a picture</html>"));
-    Dispatch([] { Form1->LoadAdPicture("adspace2.gif"); });
-    EXPECT_TRUE(ErrorShown());
-    EXPECT_TRUE(InFolder("adspace2.gif"));
-    EXPECT_FALSE(gifdownload->Visible());
+    for (const KindCase& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        HttpResponder& server = k.fromImageHost ? images : files;
+        const String path = String(k.urlFolder) + k.name;
+        const String good = Body(k);
+        dir.Write(String(k.folder) + k.name, good);
+        server.Route(path, Ok("<html>404 - the page you asked for has moved</html>"));
+        App().ClearMessages();
+
+        Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+
+        EXPECT_EQ(dir.Read(String(k.folder) + k.name), good);
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_FALSE(ErrorShown());
+
+        DeleteFile(String(k.folder) + k.name);
+        server.Route(path, Ok(good));
+        Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+        EXPECT_EQ(dir.Read(String(k.folder) + k.name), good);
+        EXPECT_TRUE(TempFiles().empty());
+    }
+}
+
+// Closing the main window while a file comes ends the transfer: no file, no temp file, no hand-
+// back and not a word, neither the fetcher's message nor the default error box.
+TEST_F(Fetch, QuittingDuringAFetchHandsNothingBack)
+{
+    HttpReply hang;
+    hang.Hang = true;
+    files.Route("/images/pat01.gif", hang);
+    HttpReply midway = Ok(SourceData("host/images/pat02.gif"));
+    midway.SendBodyBytes = 40;
+    midway.End = HttpReply::Ending::Hold;
+    files.Route("/images/pat02.gif", midway);
+    Form1->Show();
+    for (const char* name : {"pat01.gif", "pat02.gif"}) {
+        SCOPED_TRACE(name);
+        Form1->anigrid1->Picture.Clear();
+        QTimer::singleShot(30, [] { Form1->Close(); });
+        Dispatch([&] { Form1->LoadPatternGrid(name); });
+        EXPECT_TRUE(App().Terminated());
+        EXPECT_TRUE(App().Messages().empty()) << App().Messages().front().Text;
+        EXPECT_FALSE(InFolder(name));
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_TRUE(Form1->anigrid1->Picture.Empty()) << "neither the grid nor the stand-by grid";
+        EXPECT_FALSE(gifdownload->Visible());
+        EXPECT_FALSE(gifdownload->NMHTTP1->Connected());
+        App().ClearTerminated();
+        files.CloseHeld();
+    }
+}
+
+// A file name goes into the URL encoded: the server is asked for exactly that name, and the file
+// lands under it.
+TEST_F(Fetch, NamesWithHashesAndBlanksAreFetchedExactly)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        const char* path;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"a#1.gif", fkPatternPicture, "/images/a%231.gif", "a#1.gif"},
+        {"my pic.gif", fkPatternPicture, "/images/my%20pic.gif", "my pic.gif"},
+        {"50%+more?.jpg", fkAdSpace2, "/images/50%25%2Bmore%3F.jpg", "50%+more?.jpg"},
+        {"my call#2.wav", fkSound, "/sounds/my%20call%232.wav", "sounds/my call#2.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponder& server = c.kind == fkAdSpace2 ? images : files;
+        const String body = c.kind == fkSound ? MakeWav(30)
+            : c.kind == fkAdSpace2            ? SourceData("host/images/ad2.jpg")
+                                              : SourceData("logo.gif");
+        server.Route(c.path, Ok(body));
+        App().ClearMessages();
+        Dispatch([&] { gifdownload->Download(c.name, c.kind); });
+        ASSERT_FALSE(server.Requests().empty());
+        EXPECT_EQ(server.Requests().back().Path, c.path);
+        EXPECT_EQ(dir.Read(c.file), body);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    }
+    EXPECT_EQ(Form1->AdSpace2->Picture.FileName(), "50%+more?.jpg");
 }
 
 // ---- the loaders

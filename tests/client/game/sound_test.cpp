@@ -14,6 +14,7 @@
 #include "dialogs/getcaller.h"
 
 #include "httpresponder.h"
+#include "modalbox.h"
 #include "tempdir.h"
 #include "wavfile.h"
 
@@ -403,3 +404,30 @@ TEST(SoundStartUp, TheWelcomeSoundPlaysOnlyWhenTheSettingsHaveTheSoundOn)
 }
 
 }  // namespace
+
+// The damaged entry's error box stays open while the next call is played; closing the box does
+// not cut that call off: the entry behind the damaged one follows once the call has ended.
+TEST_F(Sound, ACallPlayedWhileAQueueErrorBoxIsOpenIsNotCutOff)
+{
+    dir.Write("sounds/G50.wav", "not a wave at all");
+    WriteWav(dir.File("sounds/O75.wav"), 300);
+    String afterBox;
+    ScopedAnswerer answer([&](const MessageRecord& box) {
+        EXPECT_TRUE(box.IsError);
+        // The ball timer plays the call while the box is open.
+        f->PlayWave("O75");
+        EXPECT_TRUE(KeepOpenUntil([&] { return f->PlayerModeName() == "Playing"; }));
+        // Seen just after the queue's step that showed the box has finished.
+        PostToLoop([&] { afterBox = f->MediaPlayer1->FileName + " " + f->PlayerModeName(); });
+        return int(mrOk);
+    });
+    f->PlayWave("B1");
+    f->PlayWave("G50");
+    f->PlayWave("B1a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !afterBox.empty(); }, 5000));
+    EXPECT_EQ(afterBox, "sounds\\O75.wav Playing");
+    ASSERT_TRUE(WaitPlayed(3));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Played(), (Names{"sounds\\B1.wav", "sounds\\O75.wav", "sounds\\B1a.wav"}));
+    EXPECT_EQ(f->SoundOn, "TRUE");
+}

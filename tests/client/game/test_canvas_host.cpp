@@ -9,6 +9,7 @@
 #include "game/canvas.h"
 #include "game/hostprotocol.h"
 #include "lineserver.h"
+#include "modalbox.h"
 #include "net/basicclientsocket.h"
 #include "os/dataprotect.h"
 #include "tempdir.h"
@@ -249,4 +250,48 @@ TEST_F(HostChannels, ReadBufferOverflowOnTheGameChannelIsReportedAndTheChannelSt
     ASSERT_TRUE(WaitFor([&] { return f->SilenceSeconds == 0; }));
     EXPECT_NE(App().LastError().find("read buffer"), std::string::npos);
     EXPECT_TRUE(f->BasicClientSocket3->Socket()->Connected());
+}
+
+// The game channel's own event opens a box (here the error box of an over-long line) that the
+// player leaves open for a minute: the host's lines keep arriving and are read inside the box,
+// so the silence watch, ticking all the while, never closes the channel.
+TEST_F(HostChannels, GameChannelKeepsReadingWhileItsOwnBoxIsOpen)
+{
+    f->OnWaitingChannel = false;
+    f->SecondsToStart = 100;
+    f->OpenSocket(3, "6000");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1 && f->BasicClientSocket3->Socket()->Connected(); }));
+    f->TickWatchdog();   // arms
+    // The silence count and the watchdog check, as the one-second game timer runs them.
+    TTimer gameTimer(1000);
+    int seconds = 0;
+    gameTimer.OnTimer = [&] {
+        ++f->SilenceSeconds;
+        if (++seconds % 9 == 0)
+            f->TickWatchdog();
+    };
+    gameTimer.SetEnabled(true);
+
+    int readInside = 0;
+    int64_t nextLineAt = clock.NowMs() + 10000;
+    ScopedAnswerer answer([&](const MessageRecord& box) {
+        EXPECT_TRUE(box.IsError);
+        KeepOpenFor(clock, 60000, 1000, [&] {
+            if (clock.NowMs() < nextLineAt)
+                return;
+            nextLineAt += 10000;
+            game.SendLine("PPLACKWAT");
+            readInside += WaitFor([&] { return f->SilenceSeconds == 0; });
+        });
+        return int(mrOk);
+    });
+    game.Send(std::string(3000, 'x') + "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !App().Messages().empty() && App().ModalDepth() == 0; }, 10000));
+    gameTimer.SetEnabled(false);
+    EXPECT_NE(App().LastError().find("read buffer"), std::string::npos);
+    EXPECT_EQ(readInside, 5);
+    EXPECT_GE(clock.NowMs(), 60000);
+    EXPECT_EQ(game.Accepted(), 1) << "the channel was never reopened";
+    EXPECT_TRUE(f->BasicClientSocket3->Socket()->Connected());
+    EXPECT_NE(f->GameChannelArm, 999);
 }
