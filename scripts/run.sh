@@ -17,10 +17,13 @@ GameSiteServer=127.0.0.1:8080
 RequestPort=10000
 WaitPort=19990
 GamePort=16000
+# The test certificates that the test host's packages are signed under.
+TrustStore=$ROOT/build/testsign/trust.pem
 INI
 
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
-  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" &
+  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
+  $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 

@@ -1,7 +1,9 @@
 #include "aliaschg.h"
 
+#include "core/application.h"
 #include "game/langutils.h"
 #include "game/mainstate.h"
+#include "game/webpage.h"
 #include "ui/screen.h"
 
 TAliasConfirm* AliasConfirm = nullptr;
@@ -79,7 +81,14 @@ void TAliasConfirm::FormShow(TObject*)
         Label2->SetCaption(MainState->Alias);
 }
 
-// Opening the alias page and ending the client come with the web pages of the client.
-void TAliasConfirm::OKBtnClick(TObject*) {}
+void TAliasConfirm::OKBtnClick(TObject*)
+{
+    // 1: joined as they stand, no separator added.
+    const String page = (MainState ? MainState->AdminUrl : String()) + "chalform.htm";
+    // 2, 3: the client ends only when the browser has the page; an address that is no whole
+    // web address is not opened (the player hears a beep) and the window stays.
+    if (OpenWebPage(page))
+        Application->Terminate();
+}
 
 void TAliasConfirm::CancelBtnClick(TObject*) { Close(); }

@@ -8,6 +8,9 @@ public:
     Tgetaset();
 
     void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void ListBox1DblClick(TObject* Sender) override;
+    void NMHTTP1Success(TObject* Sender) override;
 };
 
 extern Tgetaset* getaset;

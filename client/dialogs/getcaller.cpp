@@ -1,17 +1,75 @@
 #include "getcaller.h"
 
-#include "game/mainstate.h"
+#include "soundsetlist.h"
+
+#include "core/application.h"
+#include "game/canvas.h"
 
 Tgetcset* getcset = nullptr;
 
 Tgetcset::Tgetcset()
 {
-    CreateSoundSetComponents({"getcset", "Set Game Caller", "Select a New Bingo Caller", 257, 281, 200, 120, bsToolWindow, true});
+    CreateSoundSetComponents({"getcset", "Set Game Caller", "Select a New Bingo Caller", 257, 281, 200, 120, bsToolWindow});
     OnClose = [this](TObject* s) { FormClose(s); };
     Created();
 }
 
 void Tgetcset::FormCreate(TObject*) { ApplyTexts(600); }
+
+void Tgetcset::FormShow(TObject*) { RequestList("/DIVOZerev/clist.asp"); }
+
+void Tgetcset::NMHTTP1Success(TObject*)
+{
+    if (FetchStage == 1) {
+        FillList("Default Caller", "cset");
+        return;
+    }
+    if (FetchStage != 2)
+        return;
+    // 1
+    if (!PackageVerified())
+        return;
+    // 2: the old voice of the chosen set goes, so the package's new files take its place.
+    const String prefix = "cs" + IntToStr(ChosenSet);
+    if (FileExists("sounds\\" + prefix + "O75.wav"))
+        DeleteEach(CallerSetFiles(prefix));
+    // 3
+    OpenPackage();
+    RestoreControls();
+    Close();
+}
+
+void Tgetcset::ListBox1DblClick(TObject*)
+{
+    // 1: the stage becomes 2 only when a package request goes out (OfferDownload), so a double
+    // click while the list is on its way leaves the list reply a list.
+    // 2
+    const int item = ListBox1->ItemIndex();
+    if (item < 0) {
+        Beep();
+        Application->MessageBox("You must select an item in the list before setting", Application->Title, mbOK);
+        return;
+    }
+    // 3: item 0 is the default caller, the empty prefix.
+    String prefix;
+    if (item >= 1) {
+        // 4
+        SetName = "cset" + IntToStr(item);
+        const bool keep = FileExists("sounds/cs" + IntToStr(item) + "O75.wav") &&
+            Confirm("This Caller is Already Installed. Do you want to keep your current Version");
+        // 5
+        if (!keep)
+            OfferDownload(item);
+        // 6
+        prefix = "cs" + IntToStr(item);
+    }
+    // 7
+    if (Form1)
+        Form1->SetCallerSet(prefix);
+    if (MainState)
+        MainState->SoundsMuted = false;
+    Hide();
+}
 
 void Tgetcset::CloseButtonClick(TObject*)
 {

@@ -7,6 +7,9 @@ public:
     Tgetcset();
 
     void FormCreate(TObject* Sender) override;
+    void FormShow(TObject* Sender) override;
+    void ListBox1DblClick(TObject* Sender) override;
+    void NMHTTP1Success(TObject* Sender) override;
     // Closing the window brings its Close button back (it hides while a package loads).
     void FormClose(TObject* Sender);
     void CloseButtonClick(TObject* Sender) override;

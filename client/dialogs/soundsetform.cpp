@@ -1,7 +1,14 @@
 #include "soundsetform.h"
 
+#include "soundsetlist.h"
+
+#include "core/application.h"
+#include "core/files.h"
 #include "game/langutils.h"
 #include "game/mainstate.h"
+#include "game/sitesettings.h"
+#include "os/codesign.h"
+#include "os/shell.h"
 
 void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
 {
@@ -56,13 +63,22 @@ void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
     CloseButton->OnClick = [this](TObject* s) { CloseButtonClick(s); };
     NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
     NMHTTP1->OnPacketRecvd = [this] { NMHTTP1PacketRecvd(this); };
-    if (l.errorEvents) {
-        NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
-        NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
-        NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
-    }
+    // All three windows handle a failed transfer alike, so none is left on screen without its
+    // Close button or with the sounds muted.
+    NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
+    NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
+    NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    OnHide = [this](TObject* s) { FormHide(s); };
+}
+
+void TSoundSetForm::ApplyTexts(int base)
+{
+    SetCaption(GetText(base));
+    Label1->SetCaption(GetText(base + 1));
+    Label2->SetCaption(GetText(base + 2));
+    CloseButton->SetCaption(GetText(base + 3));
 }
 
 void TSoundSetForm::CloseButtonClick(TObject*)
@@ -72,10 +88,131 @@ void TSoundSetForm::CloseButtonClick(TObject*)
     Hide();
 }
 
-void TSoundSetForm::ApplyTexts(int base)
+void TSoundSetForm::FormHide(TObject*)
 {
-    SetCaption(GetText(base));
-    Label1->SetCaption(GetText(base + 1));
-    Label2->SetCaption(GetText(base + 2));
-    CloseButton->SetCaption(GetText(base + 3));
+    if (MainState)
+        MainState->SoundsMuted = false;
+}
+
+void TSoundSetForm::RestoreControls()
+{
+    CloseButton->Show();
+    ListBox1->SetEnabled(true);
+}
+
+bool TSoundSetForm::Confirm(const String& question)
+{
+    return Application->MessageBox(question, "Confirm", mbYesNo) == mrYes;
+}
+
+void TSoundSetForm::RequestList(const String& page)
+{
+    // Shown again while its own transfer still runs: that transfer's reply is still to come,
+    // and a package on its way must not be taken for the list.
+    if (NMHTTP1->Connected() || !MainState)
+        return;
+    FetchStage = 1;
+    NMHTTP1->Body = "default.htm";
+    NMHTTP1->InputFileMode = false;
+    NMHTTP1->Get("http://" + MainState->WebServer + page);
+}
+
+void TSoundSetForm::FillList(const String& firstItem, const String& keyPrefix)
+{
+    const String text = NMHTTP1->Body;
+    try {
+        ListBox1->Items.Clear();
+        if (!firstItem.empty())
+            ListBox1->Items.Add(firstItem);
+        // A bad count raises here, before any name: the list keeps its first item.
+        for (const String& name : SoundSetNames(text, keyPrefix))
+            ListBox1->Items.Add(name);
+    } catch (...) {
+        RestoreControls();
+        throw;
+    }
+    RestoreControls();
+}
+
+void TSoundSetForm::OfferDownload(int n)
+{
+    if (!Confirm("Press YES to begin downloading new Sounds"))
+        return;
+    const String package = SetName + ".exe";
+    if (FileExists(package))
+        DeleteFile(package);
+    // A double click while a transfer of this window runs downloads nothing; the stage stays,
+    // so the reply on its way is still read for what it is.
+    if (NMHTTP1->Connected())
+        return;
+    CloseButton->Hide();
+    ListBox1->SetEnabled(false);
+    Label1->SetCaption("Downloading. Please Wait...");
+    NMHTTP1->InputFileMode = true;
+    NMHTTP1->Body = package;
+    ChosenSet = n;
+    FetchStage = 2;
+    // However the transfer ends (a package step, an error, a redirect that led nowhere), the
+    // Close button and the list come back.
+    try {
+        NMHTTP1->Get("http://" + Site().GameSiteServer + "/sounds/" + package);
+    } catch (...) {
+        RestoreControls();
+        throw;
+    }
+    RestoreControls();
+}
+
+bool TSoundSetForm::PackageVerified()
+{
+    const String package = SetName + ".exe";
+    if (FileExists(package)) {
+        // Only a program signed under the trust store is ever run.
+        if (codesign::Verify(LocalPath(package), Site().TrustStore).Passed)
+            return true;
+        DeleteFile(package);
+    }
+    Application->MessageBox("File Download Failed", Application->Title, mbOK);
+    RestoreControls();
+    Close();
+    return false;
+}
+
+void TSoundSetForm::DeleteEach(const std::vector<String>& files)
+{
+    for (const String& f : files)
+        DeleteFile(f);
+}
+
+void TSoundSetForm::OpenPackage()
+{
+    String path = LocalPath(SetName + ".exe");
+    if (path.empty() || path[0] != '/')
+        path = GetCurrentDir() + "/" + path;
+    // The package runs on its own; the window does not wait for it.
+    if (!shell::Open(path))
+        Beep();
+}
+
+void TSoundSetForm::TransferFailed(const String& message)
+{
+    Beep();
+    Application->MessageBox(message, Application->Title, mbOK);
+    if (MainState)
+        MainState->SoundsMuted = false;
+    RestoreControls();
+    Hide();
+}
+
+void TSoundSetForm::NMHTTP1ConnectionFailed(TObject*) { TransferFailed("Error: Connection Failed"); }
+
+void TSoundSetForm::NMHTTP1InvalidHost(TObject*) { TransferFailed("Error: Invalid Host"); }
+
+void TSoundSetForm::NMHTTP1Failure(TObject*) { TransferFailed("Connection Failure"); }
+
+void TSoundSetForm::NMHTTP1PacketRecvd(TObject*)
+{
+    // The bar serves the list and the package alike and is never reset.
+    if (NMHTTP1->TotalBytes() > 0)
+        ProgressBar1->SetPosition(SoundSetProgress(NMHTTP1->ReceivedBytes(), NMHTTP1->TotalBytes()));
 }

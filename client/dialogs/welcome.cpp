@@ -1,6 +1,12 @@
 #include "welcome.h"
 
+#include "core/application.h"
+#include "core/files.h"
+#include "game/canvas.h"
 #include "game/langutils.h"
+#include "game/mainstate.h"
+
+#include <filesystem>
 
 TForm2* Form2 = nullptr;
 
@@ -48,9 +54,96 @@ void TForm2::CreateComponents()
 
 void TForm2::FormCreate(TObject*) { SetCaption(GetText(800)); }
 
-// Loading the cached news or fetching a new document comes with the news download.
-void TForm2::FormShow(TObject*) {}
-void TForm2::NMHTTP1Success(TObject*) {}
-void TForm2::NMHTTP1Failure(TObject*) {}
-void TForm2::NMHTTP1ConnectionFailed(TObject*) {}
-void TForm2::NMHTTP1InvalidHost(TObject*) {}
+void TForm2::FormShow(TObject*)
+{
+    // Shown again while its fetch still runs: that fetch shows the news when it ends.
+    if (!MainState || NMHTTP1->Connected())
+        return;
+    // 1
+    RichEdit1->Clear();
+    // 2: the document fetched last time, as long as its address has not changed.
+    if (MainState->NewsUrl == MainState->LastNewsUrl && FileExists(kNewsFile)) {
+        RichEdit1->LoadFromFile(kNewsFile);
+        return;
+    }
+    // 3: the body goes to a file of its own; only a whole, successful reply replaces the cache.
+    RichEdit1->Lines.Add("Downloading Latest News Info. Please wait...");
+    NMHTTP1->Host = MainState->WebServer;
+    if (FileExists(kNewsTempFile))
+        DeleteFile(kNewsTempFile);
+    NMHTTP1->Body = kNewsTempFile;
+    bool outcomeSeen = false;
+    outcomeSeen_ = &outcomeSeen;
+    try {
+        NMHTTP1->Get(MainState->NewsUrl);
+    } catch (...) {
+        outcomeSeen_ = nullptr;
+        if (FileExists(kNewsTempFile))
+            DeleteFile(kNewsTempFile);
+        throw;
+    }
+    outcomeSeen_ = nullptr;
+    // A reply of 300 to 399 that led nowhere brought no news either.
+    if (!outcomeSeen)
+        FetchFailed("Failed to download the latest Bingo News - Connect Failure");
+}
+
+void TForm2::MarkOutcome()
+{
+    if (outcomeSeen_)
+        *outcomeSeen_ = true;
+    outcomeSeen_ = nullptr;
+}
+
+namespace {
+// Puts the new document in the cache's place in one step, so the cache is never half written
+// and a failure keeps the old one.
+bool ReplaceFile(const String& from, const String& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(LocalPath(from), LocalPath(to), ec);
+    return !ec;
+}
+}
+
+void TForm2::NMHTTP1Success(TObject*)
+{
+    MarkOutcome();
+    // Only a whole reply gets here: the component ends one cut short as a failed connection.
+    if (!ReplaceFile(kNewsTempFile, kNewsFile)) {
+        FetchFailed("Failed to download the latest Bingo News - Connect Failure");
+        return;
+    }
+    MainState->LastNewsUrl = MainState->NewsUrl;
+    if (Form1)
+        Form1->SaveDefaults();
+    RichEdit1->Clear();
+    RichEdit1->LoadFromFile(kNewsFile);
+}
+
+void TForm2::FetchFailed(const String& message)
+{
+    // The cached document stays as it was; the next showing tries again.
+    if (FileExists(kNewsTempFile))
+        DeleteFile(kNewsTempFile);
+    Application->MessageBox(message, Application->Title, mbOK);
+    Hide();
+}
+
+void TForm2::NMHTTP1Failure(TObject*)
+{
+    MarkOutcome();
+    FetchFailed("Failed to download the latest Bingo News - Connect Failure");
+}
+
+void TForm2::NMHTTP1ConnectionFailed(TObject*)
+{
+    MarkOutcome();
+    FetchFailed("Unable to get the latest Bingo News - Connection Failed");
+}
+
+void TForm2::NMHTTP1InvalidHost(TObject*)
+{
+    MarkOutcome();
+    FetchFailed("Failed to download the latest Bingo News - Invalid Host");
+}

@@ -25,6 +25,15 @@ public:
 
 private:
     void CreateComponents();
+    // The failure behaviour: the message, the half-received body gone, the window hidden.
+    void FetchFailed(const String& message);
+    // Set while a fetch runs; its outcome handler marks it.
+    bool* outcomeSeen_ = nullptr;
+    void MarkOutcome();
 };
+
+// The cached news document and the file a new one is received into before it replaces it.
+constexpr const char* kNewsFile = "default.rtf";
+constexpr const char* kNewsTempFile = "default.tmp";
 
 extern TForm2* Form2;

@@ -12,6 +12,7 @@
 #include "net/retrydelay.h"
 
 class TDrawGrid;
+class BingoCard;
 class TColorDialog;
 class TepEfRndBtn;
 class TepImage;
@@ -230,6 +231,13 @@ public:
     void UpdateBuyControls();
     void Refresh1Click(TObject* Sender);
     void iset1Click(TObject* Sender);
+    void Splitter2Moved(TObject* Sender);
+    void dpresentMouseDown(TObject* Sender, TMouseButton button, int x, int y);
+    void adpresentMouseDown(TObject* Sender, TMouseButton button, int x, int y);
+    void BingoMarker1Click(TObject* Sender);
+    void Shape6Click(TObject* Sender);
+    // The card control of slot k (1..10; ERangeError otherwise).
+    BingoCard* SlotCard(int k) const;
     void SetDaubColor(TColor c);
     void SetAutoDaubColor(TColor c);
     void Small1Click(TObject* Sender);
@@ -241,6 +249,50 @@ public:
     void ClearPatterns();
     void BuildPatternVariants(const std::array<int, 5>& rows);
     void BuildPackPatterns(int size);
+
+    // ---- card requests, buying, the bingo claim
+    void S1ImageClick(TObject* Sender);
+    void Button6Click(TObject* Sender);
+    void Button8Click(TObject* Sender);
+    void Button9Click(TObject* Sender);
+    void RequestCardSlots();
+    // On the slot the request was made for (the current one when none is given).
+    void SetCardFace(const String& faceText, int card, const String& serial, int count, int slot = 0);
+    void SetBoughtCardFace(const String& faceText, int card, const String& serial, int slot = 0);
+    void Button3Click(TObject* Sender);
+    void MarkCardBought(const String& ticketCode, int slot = 0);
+    void EnableCardButtons();
+    void DisableCardButtons();
+    bool CardsMatchGame(const String& gameNumber);
+    int CountWins();
+    void Button4Click(TObject* Sender);
+    void RequestWinners(const String& gameId);
+    void ShowLastGamesWinners1Click(TObject* Sender);
+    void ConnecttoGame1Click(TObject* Sender);
+    // A buy has been issued and its reply has not come yet.
+    bool BuyInFlight() const;
+    // What the open request connection has sent: its kind (-1: nothing) and the slot that was
+    // current then. A reply is handled for these, whatever has been pressed since.
+    int SentRequest = -1;
+    int SentSlot = 1;
+    // The slot that the last card request or buy was made for, when the player pressed it.
+    int RequestSlot = 1;
+    // The same for the reply being routed now.
+    int ReplyRequest = -1;
+    int ReplySlot = 1;
+    // Binds the handlers of the card slots' and buying controls.
+    void BindCardControls();
+
+    // ---- replies of the request channel
+    void HandleLoginReply(const String& line);
+    void HandleOneSlotReply(const String& line, int kind, int slot);
+    void HandleAllSlotsReply(const String& line);
+    void HandleBuyReply(const String& line, int slot);
+    void HandleWinnersReply(const String& line);
+    // The lines of the waiting and game channels (kinds 1 to 5).
+    void HandleGameLine(int kind, const String& line);
+    // The jackpot table of a login success whose pattern uses one.
+    void ParseJackpotTable(const String& table);
 
     // ---- sound
     void PlayWave(const String& name);

@@ -4,10 +4,13 @@
 
 #include "chatprotocol.h"
 #include "langutils.h"
+#include "slotrules.h"
 
 #include "core/application.h"
 #include "core/exceptions.h"
 #include "net/textclient.h"
+
+#include <algorithm>
 
 namespace {
 // Read and write buffers of a room connection: a room line holds at most 2022 bytes.
@@ -42,11 +45,13 @@ void TForm1::HideChatPanel()
 
 void TForm1::FitCardColumnToChat()
 {
-    if (cpanel->Visible() && PlayPanel->Width() - 100 < MultiPanel->Width())
-        MultiPanel->SetWidth(PlayPanel->Width() - 100);
+    // A window narrower than 100 pixels leaves the card area no width rather than a negative one.
+    const int room = std::max(0, PlayPanel->Width() - 100);
+    if (cpanel->Visible() && room < MultiPanel->Width())
+        MultiPanel->SetWidth(room);
 }
 
-void TForm1::SetChatMemberColumns() { ListBox1->SetColumns(ChatMemberColumns(ListBox1->Width())); }
+void TForm1::SetChatMemberColumns() { ListBox1->SetColumns(MemberListColumns(ListBox1->Width())); }
 
 // ---- entering and leaving
 

@@ -110,6 +110,7 @@ void TForm1::CreateComponents()
     Memo1 = Make<TMemo>(this, "Memo1", 0, 0, 10, 10);
     Memo1->Hide();
 
+    BindCardControls();
     OnResize = [this](TObject* s) { FormResize(s); };
     OnClose = [this](TObject*) {
         ProgramEnding = true;
@@ -380,13 +381,13 @@ void TForm1::CreatePlayArea()
     BingoBackground->SetWall(true);
     GridPanel1 = Make<TPanel>(MultiPanel, "GridPanel1", 0, 22, 540, 278);
     GridPanel1->SetBevels(bvNone, bvNone);
+    GridPanel1->SetAlign(alClient);
     GridPanel1->Hide();
     GridBackground = Make<TepImage>(GridPanel1, "GridBackground", 0, 0, 540, 278);
     GridBackground->SetAlign(alClient);
     GridBackground->SetWall(true);
 
     Splitter2 = Make<TSplitter>(PlayPanel, "Splitter2", 258, 0, 3, 300);
-    Splitter2->OnMoved = [this](TObject*) { LayoutCards(); };
     Splitter2->Hide();
     cpanel = Make<TPanel>(PlayPanel, "cpanel", 261, 0, 279, 300);
     cpanel->SetCaption("Chat Panel");

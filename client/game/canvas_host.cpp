@@ -68,6 +68,9 @@ void TForm1::OpenSocket(int k, const String& port)
     }
     // An opener takes over from a retry that is still waiting.
     retry->Cancel();
+    // A new request abandons the one on the open connection: no reply of it can come now.
+    if (k == 1)
+        SentRequest = -1;
     if (channel->Socket()->Connected())
         channel->Close();
     channel->Address = Copy(GameHost, 1, 255);
@@ -143,8 +146,9 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         Socket->OnLine = [this](const String& line) { RequestLineReceived(line); };
         // The line is built now, for the request pending at this moment.
         RequestContext context;
+        // A buy is for the slot on which it was pressed, whatever has been paged to since.
         if (PendingRequest == rqBuy) {
-            CardPanel1* slot = CardPanels[CurrentCard];
+            CardPanel1* slot = CardPanels[RequestSlot];
             if (slot && slot->bingoCards[1]) {
                 context.CardSerial = slot->bingoCards[1]->cardSerial;
                 context.CardCount = slot->bingoCards[1]->cardCount;
@@ -154,6 +158,8 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         if (const auto line = RequestLine(*this, context)) {
             Socket->SendLine(*line);
             Socket->Flush();
+            SentRequest = PendingRequest;
+            SentSlot = RequestSlot;
         }
         return;
     }
@@ -207,9 +213,15 @@ void TForm1::RequestLineReceived(const String& line)
 
 void TForm1::RouteRequestReply(const String& line)
 {
-    const ReplyRoute route = ::RouteRequestReply(PendingRequest, line);
+    // The reply answers what was sent, not what has been pressed since: a buy pressed while the
+    // winners are asked for must not turn their reply into a purchase.
+    const int sent = SentRequest;
+    SentRequest = -1;
+    const ReplyRoute route = ::RouteRequestReply(sent, line);
     if (route.Kind == hmNone)
         return;
+    ReplyRequest = sent;
+    ReplySlot = SentSlot;
     if (route.ClearBusyFirst)
         RequestBusy = false;
     HandleHostMessage(route.Kind, line);

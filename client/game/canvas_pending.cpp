@@ -6,6 +6,7 @@
 
 #include "ui/eproundbtn.h"
 #include "ui/grids.h"
+#include "cards/cardpanel.h"
 
 void TForm1::CLEARALL()
 {
@@ -14,43 +15,44 @@ void TForm1::CLEARALL()
     recent->Hide();
     adspace1->Show();
     anigrid1->Hide();
+    CardsPurchased = false;
+    // A reset leaves no purchase behind, so nothing keeps the player from connecting again.
+    ConnecttoGame1->SetEnabled(true);
 }
 
-void TForm1::FormResize(TObject*)
-{
-    if (CardsReady)
-        FitCardColumnToChat();
-}
-void TForm1::LayoutCards() { SetChatMemberColumns(); }
-void TForm1::LeftCardClick(TObject*) {}
-void TForm1::RightCardClick(TObject*) {}
 void TForm1::Timer1Timer(TObject*) {}
 void TForm1::balltimerTimer(TObject*) {}
 
-// The replies and lines of the game: for now the login success opens the waiting channel and
-// starts the one-second timer; the other kinds are handled with the game cycle.
-void TForm1::HandleHostMessage(int kind, const String& line)
+// Until the game cycle handles the lines of the waiting and game channels: the move to the game
+// channel and the opening of card sales at the first status line, so that slots can be bought.
+void TForm1::HandleGameLine(int kind, const String& line)
 {
-    if (kind != hmLogin || Copy(line, 1, 11) != "PPL!LOGINOK")
+    if (kind != hmWaitOrStatus)
         return;
-    SaveDefaults();
-    Alias = HostField(line, 'B');
-    Label9->SetCaption(Alias);
-    Balance = HostField(line, '0');
-    f_credits->SetCaption(Balance);
-    Jackpot->SetCaption("$-.--");
-    SecondsToStart = StrToInt(HostField(line, '5'));
-    LoggedIn = true;
-    CountdownOn = true;
-    OnWaitingChannel = true;
-    SilenceSeconds = 0;
-    Timer1->SetEnabled(true);
-    ConnectRetries = 0;
-    OpenSocket(4, "9990");
-    WaitChannelArm = SecondsToStart;
-    SilenceSeconds = 0;
-    RequestBusy = false;
+    if (OnWaitingChannel) {
+        if (!LinePrefix(line, "PPLACKBUY"))
+            return;
+        OnWaitingChannel = false;
+        SilenceSeconds = 0;
+        WaitChannelArm = 0;
+        RestartSocket(4);
+        GameChannelArm = SecondsToStart;
+        ConnectRetries = 0;
+        OpenSocket(3, "6000");
+        return;
+    }
+    if (SalesStatusSeen)
+        return;
+    SalesStatusSeen = true;
+    BuyAllowed = true;
+    CardCountAllowed = true;
+    Panel18->Show();
+    iset1Click(this);
+    GridPanel1->Show();
+    CardPanels[1]->Show();
+    LayoutCards();
 }
+void TForm1::ParseJackpotTable(const String&) {}
 
 void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}

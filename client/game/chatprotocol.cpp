@@ -58,14 +58,4 @@ void ForgetName(TIgnoreList& ignore, const String& name)
             n.clear();
 }
 
-int ChatMemberColumns(int width)
-{
-    if (width <= 0)
-        return 0;
-    const int whole = width / 80, rest = width % 80;
-    if (rest > 40 || (rest == 40 && whole % 2 == 1))
-        return whole + 1;
-    return whole;
-}
-
 String ChatBannerRule() { return String(48, '-'); }

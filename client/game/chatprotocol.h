@@ -47,9 +47,6 @@ String ChatQueryAnswer(const String& nick);                          // "Q" nick
 bool IgnoreName(TIgnoreList& ignore, const String& name);
 void ForgetName(TIgnoreList& ignore, const String& name);
 
-// Columns of the member list for its width: width / 80 rounded to the nearest, halves to even.
-int ChatMemberColumns(int width);
-
 // The welcome banner's language texts in order; 0 stands for a rule of 48 "-".
 extern const int kChatBanner[11];
 String ChatBannerRule();

@@ -44,6 +44,9 @@ TRichEdit::TRichEdit(TWinControl* parent) : TWinControl(parent, new QTextEdit)
 {
     edit_ = static_cast<QTextEdit*>(widget_);
     edit_->setAcceptRichText(false);   // pasted text comes in plain, like typed text
+    // The class library's rich edit puts its default tab stops every half inch; documents such
+    // as bullet lists rely on it.
+    edit_->setTabStopDistance(48);
     color_ = clWindow;
     ApplyPalette();
     SetScrollBars(ssNone);

@@ -357,31 +357,24 @@ void TListBox::SetItemHeight(int h)
     Refresh();
 }
 
+void TListBox::SetColumns(int n)
+{
+    columns_ = std::max(0, n);
+    const bool several = columns_ > 1;
+    list_->setFlow(QListView::TopToBottom);
+    list_->setWrapping(several);
+    if (several) {
+        const int rowHeight = itemHeight_ > 0 ? itemHeight_ : list_->fontMetrics().height() + 2;
+        list_->setGridSize(QSize(std::max(1, width_ / columns_), rowHeight));
+    } else {
+        list_->setGridSize(QSize());
+    }
+}
+
 void TListBox::SetBorder(bool v)
 {
     border_ = v;
     list_->setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame);
-}
-
-void TListBox::SetColumns(int n)
-{
-    columns_ = std::max(0, n);
-    ApplyColumns();
-}
-
-void TListBox::ApplyColumns()
-{
-    if (columns_ > 0) {
-        list_->setFlow(QListView::TopToBottom);
-        list_->setWrapping(true);
-        list_->setResizeMode(QListView::Adjust);
-        const int rowHeight = itemHeight_ > 0 ? itemHeight_ : QFontMetrics(list_->font()).height() + 2;
-        list_->setGridSize(QSize(std::max(1, (width_ - 4) / columns_), rowHeight));
-    } else {
-        list_->setFlow(QListView::TopToBottom);
-        list_->setWrapping(false);
-        list_->setGridSize(QSize());
-    }
 }
 
 void TListBox::SetTabStop(bool v)
@@ -503,35 +496,25 @@ TSplitter::TSplitter(TWinControl* parent) : TControl(parent, new QWidget)
     widget_->setCursor(Qt::SplitHCursor);
 }
 
-TControl* TSplitter::Neighbour() const
+TControl* TSplitter::ResizedControl() const
 {
     if (!parent_)
         return nullptr;
-    TControl* before = nullptr;
-    for (TControl* c : parent_->Controls()) {
-        if (c == this)
-            return before;
-        if (c->Visible() && c->Align() == alLeft)
-            before = c;
-    }
+    for (TControl* c : parent_->Controls())
+        if (c != this && c->Visible() && c->Left() + c->Width() == left_)
+            return c;
     return nullptr;
 }
 
-void TSplitter::ResizeNeighbour(int dx)
+void TSplitter::MoveTo(int x)
 {
-    TControl* n = Neighbour();
-    if (!n || !parent_)
+    TControl* c = ResizedControl();
+    if (!c)
         return;
-    // Both sides keep at least MinSize pixels.
-    const int most = parent_->ClientWidth() - n->Left() - Width() - MinSize;
-    const int width = std::clamp(n->Width() + dx, MinSize, std::max(MinSize, most));
-    if (width != n->Width())
-        n->SetWidth(width);
-}
-
-void TSplitter::DragBy(int dx)
-{
-    ResizeNeighbour(dx);
+    const int maxWidth = parent_ ? std::max(MinSize, parent_->ClientWidth() - width_ - MinSize - c->Left()) : x;
+    const int w = std::clamp(x - c->Left(), MinSize, std::max(MinSize, maxWidth));
+    c->SetWidth(w);
+    SetLeft(c->Left() + c->Width());
     Fire(OnMoved, this);
 }
 
@@ -540,26 +523,19 @@ bool TSplitter::HandleEvent(QEvent* e)
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton) {
-            dragging_ = true;
-            dragX_ = int(m->globalPosition().x());
+        if (m->button() == Qt::LeftButton)
+            grabX_ = int(m->position().x());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (grabX_ >= 0 && m->button() == Qt::LeftButton) {
+            const int x = left_ + int(m->position().x()) - grabX_;
+            grabX_ = -1;
+            MoveTo(x);
         }
         break;
     }
-    case QEvent::MouseMove:
-        if (dragging_) {
-            auto* m = static_cast<QMouseEvent*>(e);
-            const int x = int(m->globalPosition().x());
-            ResizeNeighbour(x - dragX_);
-            dragX_ = x;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (dragging_) {
-            dragging_ = false;
-            Fire(OnMoved, this);
-        }
-        break;
     default:
         break;
     }

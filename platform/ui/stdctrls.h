@@ -145,23 +145,21 @@ public:
     void SetBorder(bool v);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
-    // Items flow down and then into this many columns across the width (0: one column that
-    // scrolls down).
-    int Columns() const { return columns_; }
-    void SetColumns(int n);
     QListWidget* List() const { return list_; }
     // Selects row i as a click would, firing OnClick.
     void ClickItem(int i);
+    // Items in that many columns, filled top to bottom (0 or 1: one column).
+    int Columns() const { return columns_; }
+    void SetColumns(int n);
 
 private:
     void Refresh();
     QListWidget* list_;
     bool sorted_ = false;
-    void ApplyColumns();
     int itemHeight_ = 0;
-    int columns_ = 0;
     bool border_ = true;
     bool tabStop_ = true;
+    int columns_ = 0;
 };
 
 class TImage : public TControl {
@@ -211,16 +209,17 @@ class TSplitter : public TControl {
 public:
     explicit TSplitter(TWinControl* parent);
     int MinSize = 30;
+    // After the player has dragged the splitter to a new place.
     TNotifyEvent OnMoved;
+    // The control it resizes: the visible sibling whose right edge meets its left edge.
+    TControl* ResizedControl() const;
+    // Puts the splitter's left edge at x of its parent, the resized control keeping at least
+    // MinSize pixels, then fires OnMoved (as the end of a drag does).
+    void MoveTo(int x);
     bool HandleEvent(QEvent* e) override;
-    // Moves the splitter by dx pixels as a drag would, then fires OnMoved.
-    void DragBy(int dx);
 
 private:
-    TControl* Neighbour() const;
-    void ResizeNeighbour(int dx);
-    int dragX_ = 0;
-    bool dragging_ = false;
+    int grabX_ = -1;   // where in the splitter the drag began, -1: no drag
 };
 
 class TProgressBar : public TWinControl {

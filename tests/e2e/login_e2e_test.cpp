@@ -1,6 +1,8 @@
 // The client against the local test host, both in this process on loopback: the web login, the
 // game-host login and the move to the waiting channel, with nothing faked in between.
 #include "../client/game/clientfixture.h"
+#include "cards/bcard.h"
+#include "cards/cardpanel.h"
 #include "testhost.h"
 #include "waitfor.h"
 
@@ -12,8 +14,13 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
+        InstallShippedPictures();
         TestHostOptions o;
         o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+        // Pictures that come with the client, so nothing needs fetching.
+        o.AdSpace2 = "logo.gif";
+        o.WinnersPicture = "winnerbox.gif";
+        o.FilesFolder = ShippedFolder() + "/host";   // the news of the first login
         host = std::make_unique<TestHost>(o);
         ASSERT_TRUE(host->Start());
         String web = "127.0.0.1:" + IntToStr(host->WebPort());
@@ -39,7 +46,11 @@ TEST_F(LoginEndToEnd, LoginReachesTheWaitingChannel)
     logindialog->Edit1->SetText("player1");
     logindialog->Edit2->SetText("secret");
     logindialog->Button1->Click();
-    ASSERT_TRUE(WaitFor([&] { return HostSaw("waiting: connected"); }));
+    const bool reached = WaitFor([&] { return HostSaw("waiting: connected"); });
+    for (const auto& m : App().Messages())
+        if (!reached)
+            ADD_FAILURE() << "box: " << m.Text;
+    ASSERT_TRUE(reached);
     EXPECT_TRUE(HostSaw("POST /divozerev/kvplay466.asp"));
     EXPECT_TRUE(HostSaw("request: < PPL!G6player1#!PWsecret#!ADPLWIN466#!LAen#"));
     EXPECT_TRUE(Form1->LoggedIn);
@@ -53,6 +64,11 @@ TEST_F(LoginEndToEnd, LoginReachesTheWaitingChannel)
     // The login success saves the new player ID (the password only when it is remembered).
     EXPECT_NE(dir.Read("defaults.cfg").find("UN:player1#"), String::npos);
     EXPECT_EQ(dir.Read("defaults.cfg").find("secret"), String::npos);
+    // The first login names an alias that does not end like the player ID.
     for (const auto& m : App().Messages())
-        ADD_FAILURE() << "unexpected box: " << m.Text;
+        if (m.Text != "- TestPlayer -")
+            ADD_FAILURE() << "unexpected box: " << m.Text;
+    // The ten card slots were asked for and filled.
+    ASSERT_TRUE(WaitFor([&] { return Form1->CardPanels[10]->bingoCards[1]->facesLoaded; }));
+    EXPECT_TRUE(HostSaw("request: < PPL!S6"));
 }

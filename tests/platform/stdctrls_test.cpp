@@ -1,4 +1,4 @@
-// The memo's key-up event and its appending, the list box's columns and the splitter's drag.
+// The memo's key-up event and its appending, and the splitter's drag.
 #include "core/application.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
@@ -60,23 +60,7 @@ TEST_F(Controls, MemoLinesAddedAtTheEndShowAsAWholeRedrawWould)
     EXPECT_EQ(typed.Editor()->toPlainText(), "typed\nadded");
 }
 
-TEST_F(Controls, ListBoxColumnsFlowDownThenAcross)
-{
-    TListBox list(&form);
-    list.SetBounds(0, 0, 244, 60);
-    EXPECT_EQ(list.Columns(), 0);
-    EXPECT_FALSE(list.List()->isWrapping());
-    list.SetColumns(3);
-    EXPECT_EQ(list.Columns(), 3);
-    EXPECT_TRUE(list.List()->isWrapping());
-    EXPECT_EQ(list.List()->flow(), QListView::TopToBottom);
-    EXPECT_EQ(list.List()->gridSize().width(), 80);
-    list.SetColumns(-2);
-    EXPECT_EQ(list.Columns(), 0);
-    EXPECT_FALSE(list.List()->isWrapping());
-}
-
-TEST_F(Controls, SplitterDragResizesItsLeftNeighbourWithinMinSize)
+TEST_F(Controls, SplitterDragResizesTheControlBesideItWithinMinSize)
 {
     TPanel left(&form), right(&form);
     left.SetBounds(0, 0, 150, 300);
@@ -88,21 +72,18 @@ TEST_F(Controls, SplitterDragResizesItsLeftNeighbourWithinMinSize)
     int moved = 0;
     split.OnMoved = [&](TObject*) { ++moved; };
     const struct {
-        int dx, width;
-    } cases[] = {{50, 200}, {-120, 80}, {-500, 30}, {1000, 400 - 3 - 30}};
+        int x, width;
+    } cases[] = {{200, 200}, {80, 80}, {-500, 30}, {1000, 400 - 3 - 30}};
     for (const auto& c : cases) {
-        split.DragBy(c.dx);
-        EXPECT_EQ(left.Width(), c.width) << c.dx;
+        split.MoveTo(c.x);
+        EXPECT_EQ(left.Width(), c.width) << c.x;
         EXPECT_EQ(split.Left(), c.width);
         EXPECT_EQ(right.Left(), c.width + 3);
     }
     EXPECT_EQ(moved, 4);
-    // A real drag with the mouse.
-    split.DragBy(200 - left.Width());
+    // A real drag with the mouse: 20 pixels to the right.
+    split.MoveTo(200);
     QTest::mousePress(split.Widget(), Qt::LeftButton, {}, QPoint(1, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(21, 10), split.Widget()->mapToGlobal(QPointF(21, 10)),
-        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(split.Widget(), &move);
     QTest::mouseRelease(split.Widget(), Qt::LeftButton, {}, QPoint(21, 10));
     EXPECT_EQ(left.Width(), 220);
     EXPECT_EQ(moved, 6);

@@ -129,7 +129,76 @@ TEST(TestHost, RequestChannelAnswersEveryRequest)
 
     const std::string winners = Ask(host, WinnersLine("000001"));
     EXPECT_EQ(RouteRequestReply(rqWinners, winners).Kind, hmWinners);
-    EXPECT_EQ(HostField(winners, '2'), "Ann,Bob");
+    EXPECT_EQ(HostField(winners, '2'), "Ann,Bob,Cy");
+}
+
+TEST(TestHost, BuysTakeTheBalanceAndEveryRefusalHasItsOption)
+{
+    TestHostOptions o = Fast();
+    o.TickMs = 100000;
+    o.SalesSeconds = 30;
+    o.Balance = "1.00";
+    o.CardPrice = "0.20";
+    o.MaxCards = 3;
+    o.Password = "pw";
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const String credentials = MakeCredentials("ann", "pw", "PLWIN466");
+    auto buy = [&](int faces, const String& cred) {
+        return Ask(host, BuyLine(cred, "1234", "Ann", faces, "en"));
+    };
+    // A buy of an offered slot returns the faces that were offered.
+    const std::string offer = Ask(host, CardRequestLine());
+    const std::string first = Ask(host, BuyLine(credentials, HostField(offer, 'A'), "Ann", 2, "en"));
+    EXPECT_EQ(HostField(first, 'B'), HostField(offer, 'B').substr(0, 50));
+    EXPECT_EQ(HostField(first, 'C'), HostField(offer, 'A'));
+    EXPECT_EQ(BuyReplyForm(first), lfOK);
+    EXPECT_EQ(HostField(first, '0'), "0.60");
+    const String ticket = TicketCode(first);
+    ASSERT_EQ(ticket.size(), 18u);
+    EXPECT_EQ(ticket.substr(6, 1), ".");
+    EXPECT_EQ(ticket.substr(12, 1), ".");
+    EXPECT_EQ(HostField(Ask(host, LoginLine(credentials, "en")), '0'), "0.60");
+    EXPECT_EQ(buy(1, MakeCredentials("ann", "bad", "PLWIN466")), "PPL!LOGINPW");
+    // Three faces would cost more than is left.
+    const std::string poor = buy(4, credentials);
+    EXPECT_EQ(BuyRefusalTextNumber(poor), 1711);
+    EXPECT_EQ(HostField(Ask(host, LoginLine(credentials, "en")), '0'), "0.60");
+    EXPECT_EQ(BuyReplyForm(buy(1, credentials)), lfOK);
+    EXPECT_EQ(BuyReplyForm(buy(1, credentials)), lfOK);
+    EXPECT_EQ(BuyRefusalTextNumber(buy(1, credentials)), 1710);   // the fourth buy of the game
+
+    struct Refusal {
+        const char* text;
+        int login, buy;
+    };
+    const Refusal refusals[] = {
+        {"This Account has been closed", 1700, 0},
+        {"Sorry your Account is unknown", 1701, 1711},
+        {"Sorry Account has been suspended", 1702, 1712},
+        {"Account is awaiting activation", 1703, 1713},
+        {"Game is being set up", 1704, 1714},
+        {"Sorry Account is in use", 1705, 1715},
+    };
+    for (const Refusal& r : refusals) {
+        TestHostOptions ro = Fast();
+        ro.Refusal = r.text;
+        TestHost refusing(ro);
+        refusing.Log = nullptr;
+        ASSERT_TRUE(refusing.Start());
+        EXPECT_EQ(LoginRefusalTextNumber(Ask(refusing, LoginLine(credentials, "en"))), r.login) << r.text;
+        EXPECT_EQ(BuyRefusalTextNumber(Ask(refusing, BuyLine(credentials, "1", "A", 1, "en"))), r.buy) << r.text;
+    }
+    TestHostOptions bo = Fast();
+    bo.BuyRefusal = "Sorry Account is blocked";
+    bo.Winners = "Di";
+    TestHost buyRefusing(bo);
+    buyRefusing.Log = nullptr;
+    ASSERT_TRUE(buyRefusing.Start());
+    EXPECT_EQ(LoginReplyForm(Ask(buyRefusing, LoginLine(credentials, "en"))), lfOK);
+    EXPECT_EQ(BuyRefusalTextNumber(Ask(buyRefusing, BuyLine(credentials, "1", "A", 1, "en"))), 1715);
+    EXPECT_EQ(HostField(Ask(buyRefusing, WinnersLine("000001")), '2'), "Di");
 }
 
 TEST(TestHost, PasswordAndRefusalOptions)

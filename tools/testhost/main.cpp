@@ -52,6 +52,13 @@ int main(int argc, char** argv)
         {"logo", "logo picture named in the login reply", [&](const QString& v) { o.Logo = v.toStdString(); }},
         {"adspace2", "second advertising picture named in the login reply", [&](const QString& v) { o.AdSpace2 = v.toStdString(); }},
         {"winners", "winners backdrop named in the login reply", [&](const QString& v) { o.WinnersPicture = v.toStdString(); }},
+        {"card-price", "price of one card face, taken off the balance", [&](const QString& v) { o.CardPrice = v.toStdString(); }},
+        {"refuse-buy", "refuse every buy with this text", [&](const QString& v) { o.BuyRefusal = v.toStdString(); }},
+        {"max-cards", "buys per game before the maximum-cards refusal", [&](const QString& v) { o.MaxCards = toInt(v); }},
+        {"winner-names", "winners of the last game, separated by commas", [&](const QString& v) { o.Winners = v.toStdString(); }},
+        {"winners-note", "text at the foot of the winners window", [&](const QString& v) { o.WinnersNote = v.toStdString(); }},
+        {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
+        {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
     for (const Opt& opt : opts)
         p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));

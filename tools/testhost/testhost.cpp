@@ -276,35 +276,25 @@ std::string TestHost::ReplyTo(const std::string& line)
             return "PPL!LOGINNO" + o_.Refusal;
         // Without an alias of its own every player goes by the player ID (two clients in one chat).
         const std::string alias = o_.Alias.empty() ? Between(line, "PPL!G6", "#!PW") : o_.Alias;
-        return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', o_.Balance) +
+        return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', BalanceText()) +
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
     if (line.rfind("PPL!S1", 0) == 0)
-        return "PPL!CARDRG1" + Field('A', std::to_string(serial_++)) + Field('B', FaceText(4));
+    {
+        const int serial = serial_++;
+        return "PPL!CARDRG1" + Field('A', std::to_string(serial)) + Field('B', Offer(serial, 4));
+    }
     if (line.rfind("PPL!S6", 0) == 0) {
         std::string reply = "PPL!CARDRG1" + Field('A', std::to_string(serial_));
         serial_ += 10;
         for (char x = 'B'; x <= 'K'; ++x)
-            reply += Field(x, FaceText(4));
+            reply += Field(x, Offer(serial_ - 10 + (x - 'B'), 4));
         return reply;
     }
-    if (line.rfind("PPL!B7", 0) == 0) {
-        if (!passwordOk(line))
-            return "PPL!LOGINPW";
-        if (!o_.Refusal.empty())
-            return "PPL!LOGINNO" + o_.Refusal;
-        int count = 4;
-        try {
-            count = std::clamp(std::stoi(Between(line, "#!NC", "#!LA")), 1, 4);
-        } catch (...) {
-        }
-        char ticket[16];
-        std::snprintf(ticket, sizeof ticket, "%012d", ++ticket_);
-        return "PPL!LOGINOK" + GameNumber() + ticket + Field('0', o_.Balance) + Field('B', FaceText(count)) +
-            Field('C', Between(line, "#!AT", "#!SK"));
-    }
+    if (line.rfind("PPL!B7", 0) == 0)
+        return passwordOk(line) ? BuyReply(line) : "PPL!LOGINPW";
     if (line.rfind("PPL!GS", 0) == 0)
-        return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', "Ann,Bob") + Field('3', "Thanks for playing");
+        return WinnersReply(line);
     return std::string();
 }
 
@@ -468,7 +458,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
-        else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
+        else if (ServeSoundSets(method, path, reply, status)) {
+        } else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
             // Files of the folder, found whatever the case of their names; a name travels
             // percent-encoded ("a%231.gif" is the file a#1.gif).
             QDir dir(QString::fromStdString(o_.FilesFolder));

@@ -55,6 +55,18 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+
+    // Card sales and winners (testhost_cards.cpp).
+    std::string CardPrice = "0.25";      // taken off the balance for every face bought
+    std::string BuyRefusal;              // not empty: every buy is refused with this text
+    int MaxCards = 0;                    // buys per game before "Maximum Cards per game" (0: any)
+    std::string Winners = "Ann,Bob,Cy";  // the last game's winners, as the reply lists them
+    std::string WinnersNote = "Thanks for playing!";
+    // Sound sets: the three list pages are always served; the packages ("cset1.exe" ...) come
+    // from this folder when set. The news document is this file when set, else the files
+    // folder's "news/default.rtf".
+    std::string PackagesFolder;
+    std::string NewsFile;
 };
 
 class TestHost : public QObject {
@@ -106,6 +118,15 @@ private:
     std::string PatternPictureName() const;
     void ReadPatternTable();
     bool StartChatRooms();
+    // The replies to a buy and to a winners request, and the balance they keep.
+    std::string BuyReply(const std::string& line);
+    std::string WinnersReply(const std::string& line) const;
+    std::string BalanceText();
+    // Faces handed out for a serial, so that buying that serial returns them.
+    std::string Offer(int serial, int faces);
+    // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
+    // path is one of them, with the reply and its status.
+    bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;
@@ -120,6 +141,10 @@ private:
     int serial_ = 1000;
     int ticket_ = 0;
     std::string lastCalls_;
+    long long balanceCents_ = -1;   // -1: not read from the options yet
+    int buysGame_ = 0;              // the game that buysThisGame_ counts for
+    int buysThisGame_ = 0;
+    std::map<std::string, std::string> offered_;   // serial -> faces
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
     std::vector<std::unique_ptr<ChatRoom>> chats_;
 };

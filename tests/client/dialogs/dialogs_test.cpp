@@ -15,6 +15,9 @@
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
 
+#include "httpresponder.h"
+#include "tempdir.h"
+
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,6 +40,15 @@ protected:
         App().ClearMessages();
         main.SetBounds(100, 50, 640, 525);
         MainState = &main;
+        // The sound-set windows ask for their list when shown.
+        for (const char* page : {"/DIVOZerev/clist.asp", "/DIVOZerev/blist.asp", "/DIVOZerev/alist.asp"}) {
+            HttpReply empty;
+            empty.Body = "count:0%";
+            lists.Route(page, empty);
+        }
+        main.WebServer = lists.HostPort();
+        // The news window shows its cached document.
+        folder.Write("default.rtf", "{\\rtf1 News\\par}");
     }
     void TearDown() override
     {
@@ -44,6 +56,8 @@ protected:
         ClearTexts();
     }
     FakeMain main;
+    HttpResponder lists;
+    ScopedTempDir folder;
 };
 
 using Getter = std::function<String(TForm&)>;
@@ -245,7 +259,7 @@ TEST_F(DialogTest, HttpComponentsAsStored)
     const Case cases[] = {
         {"gifdownload", gif.NMHTTP1.get(), 0, true, "Default.gif", true, true},
         {"getcset", caller.NMHTTP1.get(), 80, false, "Default.htm", true, true},
-        {"getbings", shouts.NMHTTP1.get(), 80, false, "Default.htm", false, true},
+        {"getbings", shouts.NMHTTP1.get(), 80, false, "Default.htm", true, true},
         {"getaset", host.NMHTTP1.get(), 80, false, "Default.htm", true, true},
         {"Form2", news.NMHTTP1.get(), 0, true, "Default.rtf", true, false},
     };

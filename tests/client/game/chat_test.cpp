@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "game/canvas.h"
 #include "game/chatprotocol.h"
+#include "game/slotrules.h"
 #include "game/langutils.h"
 #include "lineserver.h"
 #include "net/textclient.h"
@@ -117,7 +118,7 @@ TEST_F(ChatRoom, EnteringOpensThePanelBesideTheCardsAndShowsTheBanner)
     const std::vector<String> banner = {"Welcome", rule, "Rule one", "Rule two", "Rule three",
         "Rule four", "Rule five", rule, "Enjoy", "Good luck", rule};
     EXPECT_EQ(f->mChat->Lines.Items(), banner);
-    EXPECT_EQ(f->ListBox1->Columns(), ChatMemberColumns(f->ListBox1->Width()));
+    EXPECT_EQ(f->ListBox1->Columns(), MemberListColumns(f->ListBox1->Width()));
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -507,11 +508,11 @@ TEST_F(ChatRoom, ALineTooLongToSendStaysInTheInputAndTheLinesAfterItWait)
 TEST_F(ChatRoom, SplitterAndResizeKeepRoomForBothSides)
 {
     Enter();
-    f->Splitter2->DragBy(40);
+    f->Splitter2->MoveTo(f->Splitter2->Left() + 40);
     EXPECT_EQ(f->MultiPanel->Width(), 298);
     EXPECT_EQ(f->Splitter2->Left(), 298);
     EXPECT_EQ(f->cpanel->Left() + f->cpanel->Width(), f->PlayPanel->ClientWidth());
-    EXPECT_EQ(f->ListBox1->Columns(), ChatMemberColumns(f->ListBox1->Width()));
+    EXPECT_EQ(f->ListBox1->Columns(), MemberListColumns(f->ListBox1->Width()));
     // A play area narrowed below the card column leaves the chat panel 100 pixels.
     f->MultiPanel->SetWidth(f->PlayPanel->Width() - 50);
     f->FitCardColumnToChat();

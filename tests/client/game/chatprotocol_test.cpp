@@ -1,6 +1,7 @@
 // The chat protocol's rules on their own: line kinds, names and texts, the ignore test and list,
-// the lines the client sends, the member list's columns.
+// the lines the client sends; and the member list's columns.
 #include "game/chatprotocol.h"
+#include "game/slotrules.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(ChatProtocol, ClientLines)
     EXPECT_EQ(ChatNickOf(""), "");
 }
 
-TEST(ChatProtocol, MemberColumnsRoundHalvesToEven)
+TEST(ChatPanel, MemberColumnsRoundHalvesToEven)
 {
     const struct {
         int width, columns;
@@ -97,5 +98,5 @@ TEST(ChatProtocol, MemberColumnsRoundHalvesToEven)
         {201, 3}, {279, 3}, {280, 4}, {360, 4}, {361, 5},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChatMemberColumns(c.width), c.columns) << c.width;
+        EXPECT_EQ(MemberListColumns(c.width), c.columns) << c.width;
 }

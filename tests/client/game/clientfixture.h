@@ -13,7 +13,9 @@
 #include "tempdir.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 class ClientFixture : public ::testing::Test {
 protected:
@@ -42,6 +44,26 @@ protected:
             dir.Write("plwin32.ini", siteSettings);
         CreateClientWindows();
         App().ClearMessages();
+    }
+    // A file of the shipped data folder, as the installation puts it beside the program.
+    static String ShippedFolder()
+    {
+        const std::filesystem::path root =
+            std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path();
+        return (root / "data").string();
+    }
+    static String ShippedFile(const String& name)
+    {
+        std::ifstream in(ShippedFolder() + "/" + name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // The pictures that come with the client, written into the program folder.
+    void InstallShippedPictures()
+    {
+        for (const char* f : {"logo.gif", "NAgrid.gif", "grid.gif", "bingo.gif", "winnerbox.gif"})
+            dir.Write(f, ShippedFile(f));
     }
     // Texts of every box shown so far.
     std::vector<String> Boxes() const

@@ -159,8 +159,14 @@ TEST_F(Sound, WhileMutedPlayFileIsSilentAndPlayWavePlaysNull)
 
 TEST_F(Sound, TheSoundSetMenuItemsMutePlayTheSilentSoundAndShowTheirDialog)
 {
-    // No host answers the dialogs' lists in this test: the login server is a closed port.
-    f->WebServer = "127.0.0.1:1";
+    // The dialogs ask for their lists when shown; an empty list keeps each one open.
+    HttpResponder lists;
+    for (const char* page : {"/DIVOZerev/clist.asp", "/DIVOZerev/blist.asp", "/DIVOZerev/alist.asp"}) {
+        HttpReply empty;
+        empty.Body = "count:0%";
+        lists.Route(page, empty);
+    }
+    f->WebServer = lists.HostPort();
     CreateDialogWindows();
     struct Case {
         TMenuItem* item;

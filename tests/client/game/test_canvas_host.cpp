@@ -96,8 +96,9 @@ TEST_F(HostChannels, BuyLineCarriesTheCurrentSlotAndTheLastCredentials)
     BingoCard* card = f->CardPanels[2]->bingoCards[1];
     card->cardSerial = "7001";
     card->cardCount = 2;
-    f->PendingRequest = rqBuy;
-    f->OpenSocket(1, "1000");
+    f->Button3Click(f);
+    // Paging away before the connection stands does not change the slot that is bought.
+    f->CurrentCard = 3;
     ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 1 && request.Lines(0).size() == 1; }));
     EXPECT_EQ(request.Lines(0)[0], "PPL!B7ABCDEF123#!PWold#!ADPLWIN466#!AT7001#!SKPlayer123#!NC2#!LAen#");
 }

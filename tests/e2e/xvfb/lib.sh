@@ -190,3 +190,26 @@ e2e_login() {
   e2e_type "$E2E_LOGIN" "$2"
   e2e_click "$E2E_LOGIN" 348 42
 }
+
+# e2e_after_first_login: the windows that the first login of a run opens, out of the way: the
+# alias message box answered with Return (or the alias window's "Keep Existing Alias" pressed),
+# and the news window, which has no button of its own, taken off the screen.
+e2e_after_first_login() {
+  local i id
+  for i in $(seq 1 100); do
+    id="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      e2e_key "$id" Return
+      break
+    fi
+    id="$(xdotool search --onlyvisible --name '^Alias Confirmation Form$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      e2e_click "$id" 301 160
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$id" ] || e2e_fail "the first login showed neither the alias box nor the alias window"
+  id="$(e2e_window "Welcome" 5)"
+  xdotool windowunmap "$id"
+}

@@ -15,6 +15,7 @@ main="$(e2e_window "DIVOZerev v4.66")"
 e2e_login "player7" "secret"
 e2e_expect_log host.log "request: > PPL!LOGINOK" 10
 e2e_no_window "Bingo Login" 10
+e2e_after_first_login
 
 # mean <png> <geometry>: the mean colour of a region as "r g b" (0..255).
 mean() {

@@ -1,0 +1,232 @@
+// What the client does with each reply of the request channel: the login, one card slot, the ten
+// card slots, the buy and the winners. Each reply is handled for the request that was sent and
+// the slot that was current when it was sent.
+#include "canvas.h"
+
+#include "cards/bcard.h"
+#include "cards/cardpanel.h"
+#include "core/application.h"
+#include "dialogs/aliaschg.h"
+#include "dialogs/welcome.h"
+#include "dialogs/winnersbox.h"
+#include "hostprotocol.h"
+#include "langutils.h"
+#include "loginform.h"
+#include "slotrules.h"
+#include "ui/eplabel.h"
+#include "ui/eproundbtn.h"
+
+void TForm1::HandleHostMessage(int kind, const String& line)
+{
+    switch (kind) {
+    case hmLogin:
+        HandleLoginReply(line);
+        break;
+    case hmOneSlot:
+        HandleOneSlotReply(line, ReplyRequest, ReplySlot);
+        break;
+    case hmAllSlots:
+        HandleAllSlotsReply(line);
+        break;
+    case hmBuy:
+        HandleBuyReply(line, ReplySlot);
+        break;
+    case hmWinners:
+        HandleWinnersReply(line);
+        break;
+    case hmWaitOrStatus:
+    case hmGameStart:
+    case hmGameStartBeep:
+    case hmGameOver:
+    case hmBingo:
+        HandleGameLine(kind, line);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::HandleLoginReply(const String& line)
+{
+    switch (LoginReplyForm(line)) {
+    case lfOK: {
+        SaveDefaults();
+        Alias = HostField(line, 'B');
+        CheckSound("null.wav");
+        if (FirstLogin) {
+            if (NewsUrl != LastNewsUrl && Form2)
+                Form2->Show();
+            if (AliasMatchesPlayer(Alias, UserName)) {
+                if (AliasConfirm)
+                    AliasConfirm->Show();
+            } else {
+                ShowMessage(GetText(1402) + " " + Alias + " " + GetText(1403));
+            }
+            if (SoundOn == "TRUE")
+                PlayOrBeep("loginok.wav");
+            FirstLogin = false;
+        }
+        Label9->SetCaption(Alias);
+        Balance = HostField(line, '0');
+        f_credits->SetCaption(Balance);
+        status->SetCaption(GetText(1310));
+        Jackpot->SetCaption("$-.--");
+        SetPattern(HostField(line, '1'));
+        if (UseJackpotTable)
+            ParseJackpotTable(HostField(line, 'C'));
+        // A seconds field that is no number ends the handling here, before the countdown.
+        SecondsToStart = HostIntField(line, '5');
+        LoggedIn = true;
+        RequestCardSlots();
+        CountdownOn = true;
+        OnWaitingChannel = true;
+        SilenceSeconds = 0;
+        Timer1->SetEnabled(true);
+        ConnectRetries = 0;
+        OpenSocket(4, "9990");
+        WaitChannelArm = SecondsToStart;
+        SilenceSeconds = 0;
+        CardLabel->SetCaption(IntToStr(CurrentCard));
+        status->SetCaption(GetText(1311));
+        LoadAdPicture(LogoPicture());
+        LoadAdSpace2(AdSpace2Picture());
+        LoadWinnersPicture(WinnersPicture());
+        CurrentCard = 1;
+        EnableCardButtons();
+        RequestBusy = false;
+        status->SetCaption(GetText(1312));
+        break;
+    }
+    case lfWrongPassword:
+        Beep();
+        status->SetCaption(GetText(1313));
+        if (logindialog)
+            logindialog->Show();
+        ShowMessage(GetText(1313));
+        break;
+    case lfRefused: {
+        Beep();
+        status->SetCaption(RefusalText(line));
+        if (logindialog)
+            logindialog->Show();
+        if (const int text = LoginRefusalTextNumber(line))
+            ShowMessage(GetText(text));
+        break;
+    }
+    case lfOther:
+        break;
+    }
+    iset1Click(this);
+    EnableCardButtons();
+    Refresh1Click(this);
+}
+
+void TForm1::HandleOneSlotReply(const String& line, int kind, int slot)
+{
+    if (CardReplyOk(line)) {
+        // The faces of a bought slot stay those that were paid for.
+        BingoCard* card = SlotCard(slot);
+        if (!card->bought)
+            SetCardFace(HostField(line, 'B'), 1, HostField(line, 'A'), FacesOfRequest(kind), slot);
+        if (LoggedIn)
+            UpdateBuyControls();
+    } else {
+        Beep();
+        status->SetCaption(GetText(1309));
+        ShowMessage(GetText(1309));
+        RequestBusy = false;
+    }
+    EnableCardButtons();
+    RequestBusy = false;
+    Refresh1Click(this);
+}
+
+void TForm1::HandleAllSlotsReply(const String& line)
+{
+    if (CardReplyOk(line)) {
+        const int first = HostIntField(line, 'A');
+        for (int k = 1; k <= 10; ++k) {
+            BingoCard* card = SlotCard(k);
+            // A slot bought meanwhile keeps its faces.
+            if (card->bought)
+                continue;
+            card->cardCount = 4;
+            card->LoadCards(HostField(line, static_cast<char>('B' + k - 1)), SlotSerial(first, k));
+        }
+    } else {
+        Beep();
+        status->SetCaption(GetText(1315));
+        ShowMessage(GetText(1315));
+    }
+    RequestBusy = false;
+}
+
+void TForm1::HandleBuyReply(const String& line, int slot)
+{
+    switch (BuyReplyForm(line)) {
+    case lfOK: {
+        const String ticket = TicketCode(line);
+        Balance = HostField(line, '0');
+        f_credits->SetCaption(Balance);
+        if (!LoggedIn) {
+            // The player was logged off before the host's yes came: there is no game to play the
+            // card in here, and a purchase flag would refuse every later login.
+            Beep();
+            status->SetCaption("Your card was bought after you were logged off; reconnect for the next game.");
+            break;
+        }
+        CardsPurchased = true;
+        ConnecttoGame1->SetEnabled(false);
+        status->SetCaption(GetText(1310));
+        MarkCardBought(ticket, slot);
+        SetBoughtCardFace(HostField(line, 'B'), 1, HostField(line, 'C'), slot);
+        LayoutCards();
+        UpdateBuyControls();
+        break;
+    }
+    case lfWrongPassword:
+        Beep();
+        status->SetCaption(GetText(1313));
+        ShowMessage(GetText(1313));
+        break;
+    case lfRefused:
+        Beep();
+        status->SetCaption("ERROR: " + RefusalText(line));
+        if (const int text = BuyRefusalTextNumber(line))
+            ShowMessage(GetText(text));
+        break;
+    case lfOther:
+        break;
+    }
+    UpdateBuyControls();
+    RequestBusy = false;
+    EnableCardButtons();
+    Refresh1Click(this);
+}
+
+void TForm1::HandleWinnersReply(const String& line)
+{
+    if (!winners)
+        return;
+    winners->ListBox1->Hide();
+    winners->ListBox1->Items.Clear();
+    for (TepLabel* l : {winners->wc1, winners->WC2, winners->WC3, winners->WC4})
+        l->SetCaption("");
+    if (!LinePrefix(line, "PPL!LOGINOK")) {
+        Refresh1Click(this);
+        return;
+    }
+    winners->payout->SetCaption("$" + HostField(line, '1'));
+    const std::vector<String> names = SplitWinnerNames(HostField(line, '2'));
+    TepLabel* labels[] = {winners->wc1, winners->WC2, winners->WC3, winners->WC4};
+    for (size_t i = 0; i < names.size(); ++i) {
+        winners->ListBox1->Items.Add(names[i]);
+        if (i < 4)
+            labels[i]->SetCaption(names[i]);
+    }
+    winners->memo2->SetCaption(HostField(line, '3'));
+    if (names.size() > 4)
+        winners->ListBox1->Show();
+    winners->Show();
+    Refresh1Click(this);
+}

@@ -1,0 +1,235 @@
+// The news window: the cache rule over real HTTP on loopback, a failed or cut fetch keeping the
+// cached document, and a document written by a word processor (pandoc, made by the test set-up)
+// shown with its formatting.
+#include "../game/clientfixture.h"
+#include "httpresponder.h"
+
+#include "dialogs/welcome.h"
+
+#include <QTcpServer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+String ReadFile(const String& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The news document pandoc wrote from tools/testhost/news.md.
+String WordProcessorNews()
+{
+    const String path = PL_TESTHOST_NEWS;
+    if (path.empty() || !fs::exists(path))
+        ADD_FAILURE() << "pandoc is needed for the news document (scripts/setup.sh installs it)";
+    return ReadFile(path);
+}
+
+HttpReply Ok(const String& body, int delayMs = 0)
+{
+    HttpReply r;
+    r.Body = body;
+    r.DelayMs = delayMs;
+    return r;
+}
+
+const char* kOldNews = "{\\rtf1\\ansi Old news\\par}";
+const char* kNewNews = "{\\rtf1\\ansi {\\b Fresh} news\\par}";
+
+class News : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        Start();
+        news.Route("/news/today.rtf", Ok(kNewNews));
+        Form1->NewsUrl = news.Url("/news/today.rtf");
+    }
+    bool Cached() const { return fs::exists(fs::path(dir.File("default.rtf"))); }
+    String CachedText() const { return dir.Read("default.rtf"); }
+    String Settings() const { return dir.Read("defaults.cfg"); }
+    bool TempLeft() const { return fs::exists(fs::path(dir.File("default.tmp"))); }
+    bool ErrorShown() const
+    {
+        for (const auto& m : App().Messages())
+            if (m.IsError)
+                return true;
+        return false;
+    }
+    // The runs of the shown document whose text holds the piece.
+    std::vector<RtfRun> RunsWith(const QString& piece) const
+    {
+        std::vector<RtfRun> found;
+        for (const RtfParagraph& p : Form2->RichEdit1->Document().Paragraphs)
+            for (const RtfRun& r : p.Runs)
+                if (r.Text.contains(piece))
+                    found.push_back(r);
+        return found;
+    }
+
+    HttpResponder news;
+};
+
+TEST_F(News, TheSameAddressShowsTheCachedDocumentWithoutAFetch)
+{
+    dir.Write("default.rtf", kOldNews);
+    Form1->LastNewsUrl = Form1->NewsUrl;
+    Form2->Show();
+    EXPECT_EQ(Form2->RichEdit1->Text(), "Old news\r\n");
+    EXPECT_TRUE(news.Requests().empty());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_TRUE(App().Messages().empty());
+}
+
+TEST_F(News, ANewAddressOrAMissingFileIsFetchedShownAndRemembered)
+{
+    struct Case {
+        const char* what;
+        bool sameAddress;
+    };
+    for (const Case c : {Case{"new address", false}, Case{"same address, file gone", true}}) {
+        fs::remove(fs::path(dir.File("default.rtf")));
+        Form1->LastNewsUrl = c.sameAddress ? Form1->NewsUrl : String("http://old.example/news.rtf");
+        const size_t before = news.Requests().size();
+        news.Route("/news/today.rtf", Ok(kNewNews, 150));
+        String whileWaiting;
+        QTimer::singleShot(50, [&] { whileWaiting = Form2->RichEdit1->Text(); });
+        Form2->Show();
+        EXPECT_EQ(whileWaiting, "Downloading Latest News Info. Please wait...\r\n") << c.what;
+        ASSERT_EQ(news.Requests().size(), before + 1) << c.what;
+        EXPECT_EQ(news.Requests().back().Path, "/news/today.rtf") << c.what;
+        EXPECT_EQ(Form2->RichEdit1->Text(), "Fresh news\r\n") << c.what;
+        EXPECT_EQ(CachedText(), kNewNews) << c.what;
+        EXPECT_FALSE(TempLeft()) << c.what;
+        EXPECT_EQ(Form1->LastNewsUrl, Form1->NewsUrl) << c.what;
+        EXPECT_NE(Settings().find("V5:" + Form1->NewsUrl + "#"), String::npos) << Settings();
+        EXPECT_TRUE(Form2->Visible()) << c.what;
+        Form2->Hide();
+    }
+    EXPECT_TRUE(App().Messages().empty());
+}
+
+// A failed or cut fetch keeps the cached news and the address it came from; the next showing
+// tries again.
+TEST_F(News, AFailedFetchKeepsTheCachedNews)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const String refused = "http://127.0.0.1:" + IntToStr(closed.serverPort()) + "/news.rtf";
+    closed.close();
+    HttpReply notFound;
+    notFound.Status = 404;
+    notFound.Body = "<html>Not Found</html>";
+    HttpReply cut;
+    cut.Body = "{\\rtf1 half a docu";
+    cut.SendLength = false;
+    cut.Headers = {{"Content-Length", "4000"}};
+    news.Route("/news/missing.rtf", notFound);
+    news.Route("/news/cut.rtf", cut);
+    struct Case {
+        const char* what;
+        String url;
+        const char* message;
+        bool componentError;
+    };
+    const Case cases[] = {
+        {"404", news.Url("/news/missing.rtf"), "Failed to download the latest Bingo News - Connect Failure", false},
+        // The component ends a reply cut short as a failed connection.
+        {"cut short", news.Url("/news/cut.rtf"), "Unable to get the latest Bingo News - Connection Failed", true},
+        {"refused", refused, "Unable to get the latest Bingo News - Connection Failed", true},
+        {"unknown host", "http://no-such-host.invalid/news.rtf", "Failed to download the latest Bingo News - Invalid Host", true},
+    };
+    for (const Case& c : cases) {
+        App().ClearMessages();
+        dir.Write("default.rtf", kOldNews);
+        Form1->LastNewsUrl = "http://old.example/news.rtf";
+        Form1->NewsUrl = c.url;
+        Form2->Show();
+        ASSERT_FALSE(Boxes().empty()) << c.what;
+        EXPECT_EQ(Boxes()[0], c.message) << c.what;
+        EXPECT_EQ(ErrorShown(), c.componentError) << c.what;
+        EXPECT_FALSE(Form2->Visible()) << c.what;
+        EXPECT_EQ(CachedText(), kOldNews) << c.what;
+        EXPECT_FALSE(TempLeft()) << c.what;
+        EXPECT_EQ(Form1->LastNewsUrl, "http://old.example/news.rtf") << c.what;
+    }
+    // The next showing fetches again.
+    const size_t before = news.Requests().size();
+    Form1->NewsUrl = news.Url("/news/missing.rtf");
+    Form2->Show();
+    EXPECT_EQ(news.Requests().size(), before + 1);
+}
+
+TEST_F(News, AnEmptyAddress)
+{
+    Form1->NewsUrl = "";
+    Form1->LastNewsUrl = "";
+    dir.Write("default.rtf", kOldNews);
+    Form2->Show();
+    EXPECT_EQ(Form2->RichEdit1->Text(), "Old news\r\n");
+    Form2->Hide();
+    // Without the file the fetch of no address fails before any request.
+    fs::remove(fs::path(dir.File("default.rtf")));
+    Form1->LastNewsUrl = "";
+    App().ClearMessages();
+    Form2->Show();
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_EQ(Form1->LastNewsUrl, "");
+    EXPECT_TRUE(news.Requests().empty());
+}
+
+TEST_F(News, AWordProcessorDocumentShowsWithItsFormatting)
+{
+    const String rtf = WordProcessorNews();
+    news.Route("/news/today.rtf", Ok(rtf));
+    Form2->Show();
+    ASSERT_EQ(CachedText(), rtf);
+    const QString text = Form2->RichEdit1->Document().PlainText();
+    EXPECT_TRUE(text.startsWith("KAVO Bingo News\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Caf\u00e9 prizes for the first 100 players \u2014 see the game site for the rules.")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("HYPERLINK"));   // the field's instruction is not shown
+    EXPECT_FALSE(text.contains("Helvetica"));   // nor the font table
+
+    struct Look {
+        const char* piece;
+        bool bold, italic, underline;
+        bool hasColor;
+        TColor color;
+        int halfPoints;
+    };
+    const Look looks[] = {
+        {"KAVO Bingo News", true, false, false, false, clBlack, 36},
+        {"new season", true, false, false, false, clBlack, 0},
+        {"every few minutes", false, true, false, false, clBlack, 0},
+        {"Jackpot night:", false, false, false, true, clRed, 0},
+        {"Bingo Bob", false, false, false, true, clBlue, 0},
+        {"warm voice", false, false, true, false, clBlack, 0},
+        {"fun bingo shouts", true, true, false, false, clBlack, 0},
+        {"the game site", false, false, true, false, clBlack, 0},
+        {"every Friday", false, false, false, false, clBlack, 0},
+    };
+    for (const Look& l : looks) {
+        const std::vector<RtfRun> runs = RunsWith(l.piece);
+        ASSERT_EQ(runs.size(), 1u) << l.piece;
+        const RtfRun& r = runs[0];
+        EXPECT_EQ(r.Bold, l.bold) << l.piece;
+        EXPECT_EQ(r.Italic, l.italic) << l.piece;
+        EXPECT_EQ(r.Underline, l.underline) << l.piece;
+        EXPECT_EQ(r.HasColor, l.hasColor) << l.piece;
+        if (l.hasColor) {
+            EXPECT_EQ(r.Color, l.color) << l.piece;
+        }
+        EXPECT_EQ(r.HalfPoints, l.halfPoints) << l.piece;
+    }
+    // The bullet list keeps its bullets, one item a line.
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u2022\tBingo Bob, a new caller with a warm voice\n")));
+}
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The card slots on a real X screen: after the login the ten slots are filled, sales open on the
+# game channel, the player asks for a slot of four faces and buys it with real clicks.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init cards
+e2e_start_display
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 300 --balance 10.00 --card-price 0.25
+e2e_stage_client
+e2e_start_client
+
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "ABCDEF123" "secret"
+e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_expect_log host.log "request: < PPL!S6" 10
+e2e_no_window "Bingo Login" 10
+e2e_shot after-login
+
+# The first login's alias window and news window out of the way.
+e2e_after_first_login
+e2e_no_window "Alias Confirmation Form" 5
+
+# Sales open with the first status line of the game channel: slot 1 with its four faces.
+e2e_expect_log host.log "game: connected" 10
+sleep 1.5
+e2e_shot sales-layout
+
+# The next slot, then a new slot of two faces from the host.
+e2e_click "$main" 83 147
+e2e_shot slot-2
+e2e_click "$main" 37 218
+e2e_expect_log host.log "request: < PPL!S1" 5
+e2e_shot two-faces
+
+# Buy it: the host takes 0.50 and gives the ticket of the coming game.
+e2e_click "$main" 50 271
+e2e_expect_log host.log "request: < PPL!B7ABCDEF123" 5
+e2e_expect_log host.log "#!NC2#" 5
+e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
+e2e_shot after-buy
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+echo "ok"

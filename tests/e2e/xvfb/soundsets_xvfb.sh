@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The caller dialog in a real X window: opened from the Sounds menu with real clicks, its list
+# from the test host; a signed package is fetched and handed to the desktop's opener, an unsigned
+# one is refused with "File Download Failed".
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init soundsets
+# The desktop's opener, standing in for the one that would run the package: it writes down what
+# it was given.
+mkdir -p "$E2E_WORK/bin"
+cat >"$E2E_WORK/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
+OPENER
+chmod +x "$E2E_WORK/bin/xdg-open"
+export PATH="$E2E_WORK/bin:$PATH"
+
+e2e_start_display
+e2e_start_host --packages "$PL_BUILD/testhost-files/packages"
+e2e_stage_client
+e2e_start_client
+
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "player7" "secret"
+e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_no_window "Bingo Login" 10
+e2e_after_first_login
+
+# Sounds > Set Bingo Caller.
+e2e_click "$main" 182 9
+xdotool mousemove --window "$main" 231 82 click 1
+caller="$(e2e_window "Set Game Caller")"
+e2e_expect_log host.log "web: < GET /DIVOZerev/clist.asp" 10
+e2e_shot caller-list
+
+# "Bingo Bob" (the third line): the download question, Yes, and the signed package goes to
+# the opener.
+e2e_double_click "$caller" 60 92
+e2e_window "Confirm" 10 >/dev/null
+e2e_shot download-question
+xdotool key Return
+e2e_expect_log host.log "web: < GET /sounds/cset2.exe" 10
+e2e_expect_log opened.log "cset2.exe" 10
+e2e_no_window "Set Game Caller" 10
+[ -s "$E2E_CLIENT/cset2.exe" ] || e2e_fail "the package is not in the program folder"
+grep -q "V3:cs2#" "$E2E_CLIENT/defaults.cfg" || e2e_fail "the caller set was not stored: $(cat "$E2E_CLIENT/defaults.cfg")"
+
+# Again, the unsigned package: refused, deleted, not opened.
+e2e_click "$main" 182 9
+xdotool mousemove --window "$main" 231 82 click 1
+caller="$(e2e_window "Set Game Caller")"
+sleep 0.5
+e2e_double_click "$caller" 60 107
+e2e_window "Confirm" 10 >/dev/null
+xdotool key Return
+e2e_expect_log host.log "web: < GET /sounds/cset3.exe" 10
+box="$(e2e_window "KAVO Bingo" 10)"
+e2e_shot download-failed
+xdotool key Return
+[ -e "$E2E_CLIENT/cset3.exe" ] && e2e_fail "the unsigned package was kept"
+[ "$(grep -c . "$E2E_WORK/opened.log")" = 1 ] || e2e_fail "opened: $(cat "$E2E_WORK/opened.log")"
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+echo "ok"

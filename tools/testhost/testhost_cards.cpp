@@ -1,0 +1,107 @@
+// The test host's card sales and winners: a buy takes the price of its faces off the balance and
+// returns the bought faces with a ticket of the coming game, or one of the host's refusals; the
+// winners request names the last game's winners.
+#include "testhost.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+std::string After(const std::string& line, const std::string& from, const std::string& to)
+{
+    const size_t a = line.find(from);
+    if (a == std::string::npos)
+        return std::string();
+    const size_t start = a + from.size();
+    const size_t b = line.find(to, start);
+    return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
+}
+
+// "12.34" as 1234; anything unreadable counts as 0.
+long long Cents(const std::string& amount)
+{
+    long long whole = 0, cents = 0;
+    int digits = 0;
+    bool point = false;
+    for (char c : amount) {
+        if (c == '.') {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!point)
+                whole = std::min(whole * 10 + (c - '0'), 1000000000LL);
+            else if (digits < 2)
+                cents = cents * 10 + (c - '0'), ++digits;
+        } else {
+            return 0;
+        }
+    }
+    if (digits == 1)
+        cents *= 10;
+    return whole * 100 + cents;
+}
+
+std::string Amount(long long cents)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld.%02lld", cents / 100, cents % 100);
+    return buf;
+}
+}
+
+std::string TestHost::BalanceText()
+{
+    if (balanceCents_ < 0)
+        balanceCents_ = Cents(o_.Balance);
+    return Amount(balanceCents_);
+}
+
+std::string TestHost::BuyReply(const std::string& line)
+{
+    if (!o_.Refusal.empty())
+        return "PPL!LOGINNO" + o_.Refusal;
+    if (!o_.BuyRefusal.empty())
+        return "PPL!LOGINNO" + o_.BuyRefusal;
+    if (buysGame_ != gameNumber_) {
+        buysGame_ = gameNumber_;
+        buysThisGame_ = 0;
+    }
+    if (o_.MaxCards > 0 && buysThisGame_ >= o_.MaxCards)
+        return "PPL!LOGINNOMaximum Cards per game reached";
+    if (running_ || secondsToStart_ <= 0)
+        return "PPL!LOGINNOGame is being set up, sales are closed";
+    int faces = 4;
+    try {
+        faces = std::clamp(std::stoi(After(line, "#!NC", "#!LA")), 1, 4);
+    } catch (...) {
+    }
+    BalanceText();
+    const long long price = Cents(o_.CardPrice) * faces;
+    if (price > balanceCents_)
+        return "PPL!LOGINNOSorry your Account balance is too low";
+    balanceCents_ -= price;
+    ++buysThisGame_;
+    ++ticket_;
+    char ticket[32];
+    std::snprintf(ticket, sizeof ticket, "%s.%05d.%05d", GameNumber().c_str(), ticket_ % 100000,
+        (serial_ + ticket_) % 100000);
+    // The faces offered for the serial, the first of them as many as were bought.
+    const std::string serial = After(line, "#!AT", "#!SK");
+    const auto offered = offered_.find(serial);
+    const std::string bought = offered != offered_.end() ? offered->second.substr(0, 25 * faces) : FaceText(faces);
+    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', bought) +
+        Field('C', serial);
+}
+
+std::string TestHost::Offer(int serial, int faces)
+{
+    std::string text = FaceText(faces);
+    if (offered_.size() > 10000)   // a client that asks for ever more slots
+        offered_.clear();
+    offered_[std::to_string(serial)] = text;
+    return text;
+}
+
+std::string TestHost::WinnersReply(const std::string&) const
+{
+    return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', o_.Winners) + Field('3', o_.WinnersNote);
+}
