@@ -183,6 +183,7 @@ TEST_F(ChatRooms, TheMainWindowAndAnotherMemberSeeEachOthersLinesAndMemberChange
     Form1 = new TForm1;
     Form1->Created();
     TForm1* f = Form1;
+    f->Show();   // laid out as on screen: the card layout starts from slot 1
     f->Alias = "Player";
     f->UserName = "ID1";
     f->ChatAllowed = true;

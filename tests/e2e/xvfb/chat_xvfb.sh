@@ -31,6 +31,7 @@ start_player() {
   e2e_login "$2" "secret"
   e2e_expect_log host.log "request: > PPL!LOGINOK\$A1%A\$B$2%B" 10
   e2e_no_window "Bingo Login" 10
+  e2e_after_first_login
 }
 
 # The Chat Room menu stands at x 215 of the menu bar; the first room is its first item.
@@ -63,7 +64,14 @@ e2e_expect_log host.log "chat Lobby: > bert S0anna: hello bert" 10
 # Bert's quick phrase "Hello" sends its hint.
 e2e_click "$bert" 548 471
 e2e_expect_log host.log "chat Lobby: > anna S0bert: Hello everyone" 10
+# Both on the game channel, where the first sales status puts a card slot beside the chat.
+for i in $(seq 1 100); do
+  [ "$(grep -c "game: connected" "$E2E_WORK/host.log")" -ge 2 ] && break
+  sleep 0.1
+done
+sleep 2
 e2e_shot both-in-the-lobby
+e2e_shot_window "$anna" anna-chat-beside-the-cards
 
 # Bert leaves with Quit; Anna sees him go.
 e2e_click "$bert" 596 451
