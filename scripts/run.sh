@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds the client and the local test host, starts the host on loopback and the client pointed
 # at it. Without a display the client runs on a virtual one (Xvfb).
+#   scripts/run.sh             an ordinary session
+#   scripts/run.sh --upgrade   the web login tells the client to upgrade: answer Yes, and the
+#                              updater fetches a signed test program (slowly, to watch it come)
 set -euo pipefail
+UPGRADE=0
+[ "${1:-}" = "--upgrade" ] && UPGRADE=1
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
 build_tree build
 
 BIN="$ROOT/build/client"
 stage_program_files "$BIN"
+cp "$ROOT/build/updater/plupdate" "$BIN/"
 cat > "$BIN/plwin32.ini" <<INI
 # The local test host (tools/testhost) on loopback.
 LoginServer=127.0.0.1:8080
@@ -17,21 +23,40 @@ GameSiteServer=127.0.0.1:8080
 RequestPort=10000
 WaitPort=19990
 GamePort=16000
-# The test certificates that the test host's packages are signed under.
+# The test certificates that the test host's packages and update file are signed under.
 TrustStore=$ROOT/build/testsign/trust.pem
 INI
 
+HOST_OPTIONS=()
+if [ "$UPGRADE" = 1 ]; then
+  HOST_OPTIONS=(--upgrade "A new version of the game is ready. Update now?"
+    --update-file "$ROOT/build/testsign/update.exe" --update-rate 300000)
+fi
+
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
   --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
-  $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) &
+  $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) \
+  "${HOST_OPTIONS[@]}" &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
 # The client reads its language file from the folder it is started in.
 cd "$BIN"
+# After an upgrade the client has ended and the updater runs on, detached from it: the host and
+# the screen stay until no updater runs in this program folder any more.
+SESSION_RUN='./plwin32
+here="$(pwd -P)"
+while :; do
+  running=0
+  for pid in $(pgrep -x plupdate); do
+    [ "$(readlink "/proc/$pid/cwd")" = "$here" ] && running=1
+  done
+  [ "$running" = 1 ] || break
+  sleep 1
+done'
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the client on a virtual screen (Xvfb)."
-  xvfb-run -a "$BIN/plwin32"
+  xvfb-run -a sh -c "$SESSION_RUN"
 else
-  "$BIN/plwin32"
+  sh -c "$SESSION_RUN"
 fi

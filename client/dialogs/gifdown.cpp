@@ -128,6 +128,13 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     FetchKind = fetchKind;
     FetchFile = fileName;
     TempFile.clear();
+    // No host serves system files: nothing comes, so the "please wait" window goes again at
+    // once, and the beep tells the player that the file is still missing.
+    if (fetchKind == fkSystemFile) {
+        Hide();
+        Beep();
+        return;
+    }
     // Names come from the web login and host lines: anything but a plain file name of the
     // kind's folder is refused as a fetch that failed, before any file is touched.
     if (!FetchFile.empty() && !IsSafeFileName(FetchFile)) {

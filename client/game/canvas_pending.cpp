@@ -54,5 +54,4 @@ void TForm1::HandleGameLine(int kind, const String& line)
 }
 void TForm1::ParseJackpotTable(const String&) {}
 
-void TForm1::LaunchUpdate() {}
 void TForm1::RevealNextCall() {}

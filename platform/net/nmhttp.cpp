@@ -270,6 +270,9 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Each turn of the wait loop reads one buffer; with the default 16 KB a fast transfer spends
+    // much of its time turning the loop (and handling events) rather than receiving.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
     // The component connects directly, as it always has; proxy variables of the environment
     // must not send the player's login elsewhere.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");

@@ -252,14 +252,13 @@ std::string TestHost::FaceText(int faces)
 std::string TestHost::LoginPage() const
 {
     const std::string web = o_.HostName + ":" + std::to_string(WebPort());
-    std::string page = "<html><body>instruct:NONE%instmsg:%URL&http://" + o_.HostName + "/%";
+    std::string page = "<html><body>" + InstructionItems() + "URL&http://" + o_.HostName + "/%";
     for (int k = 1; k <= ChatRoomCount(); ++k) {
         const std::string n = std::to_string(k);
         page += "chatip" + n + ":" + o_.HostName + "%chatport" + n + ":" + std::to_string(Chat(k)->Port()) +
             "%chatname" + n + ":" + Chat(k)->Name() + "%";
     }
-    page += "newsurl:http://" + web + "/news/default.rtf%download:http://" + web + "/%downfile:plwin32.exe%"
-        "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
+    page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
         "%logo:" + o_.Logo + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
 }
@@ -456,6 +455,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::string reply;
         std::string lowerPath = path;
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (method == "GET" && ServeUpdate(s, path))
+            return;
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
         else if (ServeSoundSets(method, path, reply, status)) {

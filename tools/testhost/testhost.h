@@ -55,6 +55,11 @@ struct TestHostOptions {
     std::string Logo = "logo.gif";
     std::string AdSpace2 = "adspace2.gif";
     std::string WinnersPicture = "winners.gif";
+    // The update path: with a question set the login reply carries "UPGRADE"; UpdateFile is
+    // served as /updates/plwin32.exe, UpdateRate bytes a second when set (0: at once).
+    std::string UpgradeMessage;
+    std::string UpdateFile;
+    int UpdateRate = 0;
 
     // Card sales and winners (testhost_cards.cpp).
     std::string CardPrice = "0.25";      // taken off the balance for every face bought
@@ -118,6 +123,11 @@ private:
     std::string PatternPictureName() const;
     void ReadPatternTable();
     bool StartChatRooms();
+    // The update path (testhost_update.cpp): the login reply's instruction and download items,
+    // and the answer to a GET of the update file (false: not the update file).
+    std::string InstructionItems() const;
+    std::string DownloadItems() const;
+    bool ServeUpdate(QTcpSocket* s, const std::string& path);
     // The replies to a buy and to a winners request, and the balance they keep.
     std::string BuyReply(const std::string& line);
     std::string WinnersReply(const std::string& line) const;

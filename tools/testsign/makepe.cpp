@@ -3,6 +3,7 @@
 // made from it and signed with the test certificates.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -74,11 +75,22 @@ std::vector<unsigned char> MakeProgram(const std::string& payload)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: makepe <output file> [text it carries]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: makepe <output file> [text it carries] [bytes of data, the text repeated]\n");
         return 2;
     }
-    std::vector<unsigned char> program = MakeProgram(argc == 3 ? argv[2] : "");
+    std::string payload = argc >= 3 ? argv[2] : "";
+    if (argc == 4) {
+        // A program of a given size, for transfers that take a while.
+        const size_t bytes = std::strtoull(argv[3], nullptr, 10);
+        const std::string unit = payload.empty() ? std::string("data ") : payload;
+        payload.clear();
+        payload.reserve(bytes);
+        while (payload.size() < bytes)
+            payload += unit;
+        payload.resize(bytes);
+    }
+    std::vector<unsigned char> program = MakeProgram(payload);
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
     return out ? 0 : 1;

@@ -308,8 +308,8 @@ TEST_F(Fetch, ACutTransferNeverReplacesTheFileThere)
     EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
 }
 
-// Only GIF, JPG and WAV names are fetched (the three letters after the first dot), system files
-// never, and sounds only while the sound is on; the window then stays up.
+// Only GIF, JPG and WAV names are fetched (the three letters after the first dot), and sounds
+// only while the sound is on; the window then stays up.
 TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
 {
     struct Case {
@@ -320,8 +320,6 @@ TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
     const Case cases[] = {
         {"ball.jpeg", fkPatternPicture, "TRUE"},
         {"a.b.gif", fkPatternPicture, "TRUE"},
-        {"plupdate.exe", fkSystemFile, "TRUE"},
-        {"pat07.gif", fkSystemFile, "TRUE"},
         {"pat07.wav", fkPatternSound, "FALSE"},
         {"null.wav", fkSound, "true"},
         {"pat07.gif", 9, "TRUE"},
@@ -345,11 +343,30 @@ TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
     EXPECT_FALSE(gifdownload->Visible());
 }
 
-TEST_F(Fetch, EnsureFileShowsTheWindowButFetchesNothing)
+// A system file is never fetched: the "please wait" window goes again at once, with a beep.
+TEST_F(Fetch, SystemFileIsNotFetchedAndTheWindowGoesAgain)
 {
-    Form1->EnsureFile("plupdate.exe");
-    EXPECT_TRUE(gifdownload->Visible());
+    int shows = 0;
+    gifdownload->OnShow = [&](TObject*) { ++shows; };
+    for (const char* name : {"plupdate", "plupdate.exe", "pat07.gif"}) {
+        SCOPED_TRACE(name);
+        const int beeps = App().BeepCount();
+        shows = 0;
+        if (String(name) == "plupdate")
+            Form1->EnsureFile(name);
+        else
+            Dispatch([&] { gifdownload->Download(name, fkSystemFile); });
+        EXPECT_EQ(shows, 1);
+        EXPECT_FALSE(gifdownload->Visible());
+        EXPECT_EQ(App().BeepCount(), beeps + 1);
+    }
     EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(Boxes().empty());
+    // A file that is there is not asked for at all.
+    dir.Write("plupdate", "program");
+    shows = 0;
+    Form1->EnsureFile("plupdate");
+    EXPECT_EQ(shows, 0);
 }
 
 // A second request made while a transfer waits is dropped; the first ends with its own rename

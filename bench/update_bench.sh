@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The updater's transfer against curl: a local nginx on loopback serves one large file, which
+# plupdate (on a virtual screen, its "Update Now" pressed by xdotool) and curl each download in
+# the same run. Prints both throughputs, their ratio, and plupdate's peak memory for a small file
+# and for the large one (it must not grow with the size).
+#   bench/update_bench.sh [build folder] [size in MiB, default 1024]
+# ROUNDS (default 3) rounds of both downloads, alternating; the best of each counts, since a busy
+# machine only ever slows a run down.
+# Needs nginx (Debian's nginx package unpacked into a private folder when none is installed: no
+# service is installed or started), Xvfb and xdotool.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+MIB="${2:-1024}"
+SMALL_MIB=64
+PLUPDATE="$BUILD/updater/plupdate"
+[ -x "$PLUPDATE" ] || { echo "build plupdate first ($PLUPDATE)" >&2; exit 1; }
+
+WORK="$(mktemp -d)"
+# nginx's worker may run as another user: it must read the served folder.
+chmod 755 "$WORK"
+PIDS=()
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# nginx: the one on the search path, or Debian's binary unpacked into a cache folder.
+NGINX="$(command -v nginx || true)"
+if [ -z "$NGINX" ]; then
+  CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/plwin32-bench/nginx"
+  if [ ! -x "$CACHE/usr/sbin/nginx" ]; then
+    mkdir -p "$CACHE"
+    (cd "$CACHE" && apt-get download -qq nginx >/dev/null 2>&1 && dpkg-deb -x nginx_*.deb . && rm -f nginx_*.deb)
+  fi
+  NGINX="$CACHE/usr/sbin/nginx"
+fi
+
+PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+mkdir -p "$WORK/www" "$WORK/tmp" "$WORK/curl" "$WORK/upd" "$WORK/logs"
+truncate -s "${MIB}M" "$WORK/www/big.bin"
+truncate -s "${SMALL_MIB}M" "$WORK/www/small.bin"
+cat >"$WORK/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $WORK/nginx.pid;
+error_log $WORK/logs/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  default_type application/octet-stream;
+  client_body_temp_path $WORK/tmp/body;
+  proxy_temp_path $WORK/tmp/proxy;
+  fastcgi_temp_path $WORK/tmp/fastcgi;
+  uwsgi_temp_path $WORK/tmp/uwsgi;
+  scgi_temp_path $WORK/tmp/scgi;
+  server { listen 127.0.0.1:$PORT; root $WORK/www; }
+}
+CONF
+"$NGINX" -p "$WORK" -c "$WORK/nginx.conf" -e "$WORK/logs/error.log" &
+PIDS+=("$!")
+for i in $(seq 1 100); do
+  curl -s -o /dev/null "http://127.0.0.1:$PORT/small.bin" && break
+  sleep 0.05
+done
+
+# A private virtual screen for plupdate.
+for n in $(seq 150 199); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$WORK/logs/xvfb.log" 2>&1 &
+  PIDS+=("$!")
+  export DISPLAY=":$n"
+  break
+done
+for i in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb
+
+now() { date +%s.%N; }
+
+# curl_run <file>: seconds for one download with curl (HTTP/1.0, as the updater speaks).
+curl_run() {
+  rm -f "$WORK/curl/out"
+  local t0 t1
+  t0="$(now)"
+  curl --http1.0 -s -o "$WORK/curl/out" "http://127.0.0.1:$PORT/$1"
+  t1="$(now)"
+  rm -f "$WORK/curl/out"
+  echo "$t0 $t1" | awk '{ printf "%.3f\n", $2 - $1 }'
+}
+
+# plupdate_run <file> <bytes>: "<seconds> <peak kB>" for one download by plupdate, from the
+# press of "Update Now" until the body file stands complete under its name.
+plupdate_run() {
+  local file="$1" bytes="$2"
+  rm -f "$WORK/upd/kavotmp.exe" "$WORK/upd/kavotmp.exe.part"
+  (cd "$WORK/upd" && exec "$PLUPDATE" "http://127.0.0.1:$PORT/$file" kavotmp.exe kavotmp.exe) \
+    >"$WORK/logs/plupdate.log" 2>&1 &
+  local pid=$! win="" i t0 t1 peak
+  PIDS+=("$pid")
+  for i in $(seq 1 100); do
+    win="$(xdotool search --onlyvisible --name '^Web Update$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no updater window: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+  sleep 0.3
+  xdotool mousemove --window "$win" 59 86
+  t0="$(now)"
+  xdotool click 1
+  local waited=0
+  until [ -e "$WORK/upd/kavotmp.exe" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "plupdate ended early: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+    if [ $((++waited)) -gt 60000 ] || { [ "$waited" = 400 ] && [ ! -e "$WORK/upd/kavotmp.exe.part" ]; }; then
+      import -window root "${BENCH_SHOT:-$WORK/logs/stuck.png}" 2>/dev/null || true
+      echo "plupdate did not finish the transfer (status: see the updater window)" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
+  t1="$(now)"
+  [ "$(stat -c %s "$WORK/upd/kavotmp.exe")" = "$bytes" ] || { echo "incomplete download" >&2; exit 1; }
+  # The file is no signed program, so the updater stays open and can be measured.
+  peak="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  rm -f "$WORK/upd/kavotmp.exe"
+  echo "$t0 $t1 $peak" | awk '{ printf "%.3f %d\n", $2 - $1, $3 }'
+}
+
+BIG=$((MIB * 1024 * 1024))
+SMALL=$((SMALL_MIB * 1024 * 1024))
+# Each run's figures go through a file, so a failed run stops the benchmark.
+plupdate_run small.bin "$SMALL" >"$WORK/run"
+read -r small_s small_peak <"$WORK/run"
+best_curl=""
+best_upd=""
+big_peak=0
+for round in $(seq 1 "${ROUNDS:-3}"); do
+  curl_run big.bin >"$WORK/run"
+  read -r c <"$WORK/run"
+  plupdate_run big.bin "$BIG" >"$WORK/run"
+  read -r u p <"$WORK/run"
+  [ -z "$best_curl" ] || awk -v a="$c" -v b="$best_curl" 'BEGIN { exit !(a < b) }' && best_curl="$c"
+  [ -z "$best_upd" ] || awk -v a="$u" -v b="$best_upd" 'BEGIN { exit !(a < b) }' && best_upd="$u"
+  [ "$p" -gt "$big_peak" ] && big_peak="$p"
+done
+
+awk -v bytes="$BIG" -v c="$best_curl" -v u="$best_upd" -v mib="$MIB" -v sp="$small_peak" -v bp="$big_peak" \
+  -v smib="$SMALL_MIB" -v rounds="${ROUNDS:-3}" 'BEGIN {
+  cm = bytes / c / 1048576; um = bytes / u / 1048576;
+  printf "file: %d MiB from nginx on loopback (best of %d rounds)\n", mib, rounds;
+  printf "curl:     %8.1f MiB/s (%.3f s)\n", cm, c;
+  printf "plupdate: %8.1f MiB/s (%.3f s)\n", um, u;
+  printf "ratio plupdate/curl: %.3f (target at least 0.95)\n", um / cm;
+  printf "plupdate peak memory: %d kB for %d MiB, %d kB for %d MiB\n", sp, smib, bp, mib;
+}'
