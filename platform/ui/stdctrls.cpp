@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QLineEdit>
