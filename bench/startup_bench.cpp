@@ -1,8 +1,11 @@
 // Start-up time of the client (process start until the main window and the login dialog are
 // shown, offscreen) against a bare Qt program that creates twelve windows and shows two, measured
-// in one run over the same number of processes; prints both medians and their ratio.
+// in one run over the same number of processes; prints both medians and their ratio. The client
+// starts as installed: in its folder, with the shipped files beside it (the build copies them).
 #include "core/application.h"
 #include "core/files.h"
+#include "game/canvas.h"
+#include "game/langutils.h"
 #include "game/startup.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,14 +36,19 @@ int RunBare(int argc, char** argv)
 
 int RunClient(int argc, char** argv)
 {
+    PrepareClientProcess();   // as ClientStartup does
     QApplication app(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
     CreateClientWindows();
     QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
     int rc = app.exec();
+    // A start-up that met a missing or broken file timed an error path, not the real one.
+    bool real = App().Messages().empty() && HasText(1300) && !Form1->adspace1->Picture.Empty();
+    for (const MessageRecord& m : App().Messages())
+        std::fprintf(stderr, "client start-up showed a box: %s\n", m.Text.c_str());
     DestroyClientWindows();
-    return rc;
+    return real ? rc : 3;
 }
 
 double Median(std::vector<double> v)
@@ -53,9 +62,18 @@ double TimeChild(const QString& self, const char* mode)
     QElapsedTimer t;
     t.start();
     QProcess p;
+    // Started in its folder, as installed: the language file is read from the working directory.
+    p.setWorkingDirectory(QCoreApplication::applicationDirPath());
     p.start(self, {QString::fromLatin1(mode)});
     p.waitForFinished(60000);
-    return double(t.nsecsElapsed()) / 1e6;
+    double ms = double(t.nsecsElapsed()) / 1e6;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
+        std::fprintf(stderr, "%s did not start cleanly (exit %d); are the shipped files beside the benchmark?\n",
+                     mode, p.exitCode());
+        std::exit(1);
+    }
+    return ms;
 }
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libjpeg62-turbo-dev libsdl2-dev
-  libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libfontconfig-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc)
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -85,11 +85,12 @@ void TForm1::FormCreate(TObject*)
     // 20-22
     CreateCardPanels();
     CLEARALL();
-    for (int i = 1; i <= 20; ++i) {
-        DeleteFile(".\\bset" + IntToStr(i) + ".exe");
-        DeleteFile(".\\cset" + IntToStr(i) + ".exe");
-        DeleteFile(".\\aset" + IntToStr(i) + ".exe");
-    }
+    std::vector<String> packages;
+    for (int i = 1; i <= 20; ++i)
+        for (const char* kind : {"bset", "cset", "aset"})
+            packages.push_back(kind + IntToStr(i) + ".exe");
+    // One reading of the folder finds them all, whatever the case of their names.
+    DeleteFiles(".", packages);
     // 23: a missing or broken logo leaves the space empty; the start-up goes on.
     lplayers->SetCaption("");
     adspace1->Show();

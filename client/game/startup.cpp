@@ -5,11 +5,14 @@
 #include "core/files.h"
 #include "dialogs/dialogs.h"
 #include "loginform.h"
+#include "ui/fontset.h"
+#include "ui/programstyle.h"
 
 #include <QApplication>
 
 void CreateClientWindows()
 {
+    UseProgramStyle();
     // The main window first: its creation handler runs before any other window exists.
     Form1 = new TForm1;
     Form1->Created();
@@ -30,8 +33,11 @@ void DestroyClientWindows()
     Form1 = nullptr;
 }
 
+void PrepareClientProcess() { UseProgramFontSet(); }
+
 int ClientStartup(int argc, char** argv)
 {
+    PrepareClientProcess();
     QApplication qapp(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     Application->Title = "KAVO Bingo";

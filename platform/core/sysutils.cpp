@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 String Copy(const String& s, int index, int count)
 {
@@ -171,6 +172,25 @@ bool DeleteFile(const String& name)
     std::error_code ec;
     fs::path p(LocalPath(name));
     return fs::is_regular_file(p, ec) && fs::remove(p, ec);
+}
+
+int DeleteFiles(const String& folder, const std::vector<String>& names)
+{
+    std::unordered_set<String> wanted;
+    for (const String& n : names)
+        wanted.insert(LowerCase(n));
+    std::error_code ec;
+    fs::path dir(LocalPath(folder.empty() ? String(".") : folder));
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (wanted.count(LowerCase(it->path().filename().string())) && it->is_regular_file(fileEc))
+            doomed.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& p : doomed)
+        removed += fs::remove(p, ec) ? 1 : 0;
+    return removed;
 }
 
 bool RenameFile(const String& oldName, const String& newName)

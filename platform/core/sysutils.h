@@ -3,6 +3,7 @@
 // from 1, conversions that raise EConvertError.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using String = std::string;
 
@@ -34,6 +35,9 @@ String TimeToStr(int64_t msSinceMidnight);
 bool FileExists(const String& name);
 bool DirectoryExists(const String& name);
 bool DeleteFile(const String& name);
+// Deletes the regular files of folder that bear one of names, matched without regard to case,
+// reading the folder once (where DeleteFile looks each name up on its own); returns how many.
+int DeleteFiles(const String& folder, const std::vector<String>& names);
 bool RenameFile(const String& oldName, const String& newName);
 String GetCurrentDir();
 bool SetCurrentDir(const String& dir);

@@ -3,11 +3,13 @@
 #include "core/exceptions.h"
 #include "core/files.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
 #include <csetjmp>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 extern "C" {
@@ -71,6 +73,42 @@ QImage LoadJpegFile(const String& path)
 }
 
 namespace {
+// The still pictures decoded last, with the bytes they came from. Several controls load the same
+// file (a skin's bitmap tiles three panels) and decoding is the dear part of loading, so a file
+// whose bytes are the same as before gives the same picture without being decoded again.
+struct Decoded {
+    QByteArray bytes;
+    const char* format;
+    QImage image;
+};
+std::deque<Decoded>& DecodedPictures()
+{
+    static std::deque<Decoded> pictures;
+    return pictures;
+}
+constexpr size_t kKeptPictures = 8;
+constexpr qsizetype kLargestKept = 1 << 20;
+
+bool DecodedBefore(const QByteArray& bytes, const char* format, QImage& image)
+{
+    for (const Decoded& d : DecodedPictures())
+        if (d.format == format && d.bytes == bytes) {
+            image = d.image;
+            return true;
+        }
+    return false;
+}
+
+void KeepDecoded(const QByteArray& bytes, const char* format, const QImage& image)
+{
+    if (bytes.size() > kLargestKept)
+        return;
+    auto& pictures = DecodedPictures();
+    pictures.push_front({bytes, format, image});
+    if (pictures.size() > kKeptPictures)
+        pictures.pop_back();
+}
+
 // The first (or only) picture of the file at path, read in the format that asName's extension
 // names; raises EFOpenError or EInvalidGraphic. animated tells whether a GIF holds more frames.
 QImage DecodePicture(const String& path, const String& asName, bool& animated)
@@ -83,11 +121,24 @@ QImage DecodePicture(const String& path, const String& asName, bool& animated)
         return LoadJpegFile(path);
     if (ext != ".gif" && ext != ".bmp")
         throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError("Cannot open file \"" + asName + "\". " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const char* format = ext == ".gif" ? "gif" : "bmp";
     QImage img;
-    QImageReader reader(QString::fromLocal8Bit(path.c_str()), ext == ".gif" ? "gif" : "bmp");
+    if (DecodedBefore(bytes, format, img))
+        return img;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     if (!reader.read(&img) || img.isNull())
         throw EInvalidGraphic("Cannot load picture \"" + asName + "\": " + reader.errorString().toStdString());
     animated = ext == ".gif" && reader.imageCount() > 1;
+    if (!animated)
+        KeepDecoded(bytes, format, img);
     return img;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "core/application.h"
 #include "ui/cursors.h"
+#include "ui/painted.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -142,13 +143,27 @@ void TControl::SetParentColor(bool v)
 
 void TControl::ApplyPalette()
 {
+    // Controls apply their colours on every font and colour change, most often unchanged ones.
+    TColor back = ColorToRGB(color_), text = ColorToRGB(font_.Color);
+    if (paletteApplied_ && back == appliedBack_ && text == appliedText_)
+        return;
+    paletteApplied_ = true;
+    appliedBack_ = back;
+    appliedText_ = text;
+    // A control that paints itself draws in its own colours and never reads its palette; giving it
+    // one would only have the palette resolved and sent round its window (the dearest part of
+    // creating such a control).
+    if (dynamic_cast<PaintedWidget*>(widget_)) {
+        widget_->update();
+        return;
+    }
     QPalette pal = widget_->palette();
-    pal.setColor(QPalette::Window, ToQColor(color_));
-    pal.setColor(QPalette::Base, ToQColor(color_));
-    pal.setColor(QPalette::Button, ToQColor(color_));
-    pal.setColor(QPalette::WindowText, ToQColor(font_.Color));
-    pal.setColor(QPalette::Text, ToQColor(font_.Color));
-    pal.setColor(QPalette::ButtonText, ToQColor(font_.Color));
+    pal.setColor(QPalette::Window, ToQColor(back));
+    pal.setColor(QPalette::Base, ToQColor(back));
+    pal.setColor(QPalette::Button, ToQColor(back));
+    pal.setColor(QPalette::WindowText, ToQColor(text));
+    pal.setColor(QPalette::Text, ToQColor(text));
+    pal.setColor(QPalette::ButtonText, ToQColor(text));
     widget_->setPalette(pal);
     widget_->update();
 }
@@ -189,7 +204,10 @@ void TControl::SetFontName(const String& name)
 
 void TControl::ApplyFont()
 {
-    widget_->setFont(font_.ToQFont());
+    // A control that paints itself sets its font on the painter; only the toolkit's own widgets
+    // draw with the widget's font.
+    if (!dynamic_cast<PaintedWidget*>(widget_))
+        widget_->setFont(font_.ToQFont());
     ApplyPalette();
 }
 

@@ -131,6 +131,11 @@ protected:
     bool doubleBuffered_ = false;
     bool pressed_ = false;
     friend class TWinControl;
+
+private:
+    // The colours last put on the widget's palette (only ApplyPalette sets it).
+    bool paletteApplied_ = false;
+    TColor appliedBack_ = 0, appliedText_ = 0;
 };
 
 // A control that holds others and lays out those with an Align.

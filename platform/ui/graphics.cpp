@@ -1,5 +1,6 @@
 #include "graphics.h"
 
+#include "fontfamily.h"
 #include "media/picture.h"
 
 #include <QColor>
@@ -39,7 +40,7 @@ TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 QFont TFont::ToQFont() const
 {
-    QFont f(QString::fromLatin1(Name.c_str()));
+    QFont f(QString::fromLatin1(ScreenFontFamily(Name).c_str()));
     f.setPointSize(Size > 0 ? Size : 8);
     f.setBold(Style & fsBold);
     f.setItalic(Style & fsItalic);

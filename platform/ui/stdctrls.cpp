@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -124,10 +123,18 @@ void TLabel::FitSize()
 {
     if (!autoSize_ || wordWrap_)
         return;
+    // The colour does not change the size; the same text in the same face is not measured again.
+    if (width_ == fittedWidth_ && height_ == fittedHeight_ && caption_ == fittedCaption_ &&
+        font_.Name == fittedFont_.Name && font_.Size == fittedFont_.Size && font_.Style == fittedFont_.Style)
+        return;
     QFontMetrics m(font_.ToQFont());
     int w = m.horizontalAdvance(ToQ(caption_));
     int h = m.height();
     Realigned(left_, top_, w, h);
+    fittedCaption_ = caption_;
+    fittedFont_ = font_;
+    fittedWidth_ = width_;
+    fittedHeight_ = height_;
 }
 
 void TLabel::Paint(QPainter& p)
@@ -543,26 +550,56 @@ bool TSplitter::HandleEvent(QEvent* e)
 
 // ---- TProgressBar
 
-TProgressBar::TProgressBar(TWinControl* parent) : TWinControl(parent, new QProgressBar)
+// Drawn as the common control draws it: a sunken edge and blocks of the highlight colour. (The
+// toolkit's own bar also paints its stripes through a pool of drawing threads, whose start-up
+// cost more than the rest of the first paint of the main window.)
+TProgressBar::TProgressBar(TWinControl* parent) : TWinControl(parent, new PaintedWidget)
 {
-    bar_ = static_cast<QProgressBar*>(widget_);
-    bar_->setTextVisible(false);
-    bar_->setRange(min_, max_);
+    painted_ = static_cast<PaintedWidget*>(widget_);
+    painted_->OnPaint = [this](QPainter& p) { Paint(p); };
+    color_ = clBtnFace;
+    ApplyPalette();
 }
 
 void TProgressBar::SetPosition(int v)
 {
     // The bar keeps its position inside its range, as the common control does.
-    position_ = std::clamp(v, min_, max_);
-    bar_->setValue(position_);
+    int p = std::clamp(v, min_, max_);
+    if (p == position_)
+        return;
+    position_ = p;
+    Repaint();
 }
 
 void TProgressBar::SetRange(int min, int max)
 {
     min_ = min;
     max_ = std::max(min, max);
-    bar_->setRange(min_, max_);
-    SetPosition(position_);
+    position_ = std::clamp(position_, min_, max_);
+    Repaint();
+}
+
+int TProgressBar::FilledWidth() const
+{
+    int inner = std::max(0, width_ - 2);
+    if (max_ <= min_)
+        return 0;
+    return int(int64_t(inner) * (int64_t(position_) - min_) / (int64_t(max_) - min_));
+}
+
+void TProgressBar::Paint(QPainter& p)
+{
+    QRect r = widget_->rect();
+    p.fillRect(r, ToQColor(color_));
+    DrawBevel(p, r, bvLowered, 1);
+    QRect inner = r.adjusted(1, 1, -1, -1);
+    if (inner.isEmpty())
+        return;
+    int filled = FilledWidth();
+    int block = std::max(2, inner.height() * 2 / 3);
+    QColor bar = ToQColor(clHighlight);
+    for (int x = 0; x < filled; x += block + 2)
+        p.fillRect(inner.left() + x, inner.top() + 1, std::min(block, filled - x), inner.height() - 2, bar);
 }
 
 // ---- TStatusBar

@@ -12,7 +12,6 @@ class QCheckBox;
 class QPushButton;
 class QPlainTextEdit;
 class QListWidget;
-class QProgressBar;
 class QPainter;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -53,6 +52,12 @@ protected:
     PaintedWidget* painted_;
     bool autoSize_ = true, transparent_ = false, wordWrap_ = false;
     TAlignment alignment_ = taLeftJustify;
+
+private:
+    // What the size was last fitted to: measuring text is the dear part of a label.
+    String fittedCaption_;
+    TFont fittedFont_;
+    int fittedWidth_ = -1, fittedHeight_ = -1;
 };
 
 class TEdit : public TWinControl {
@@ -230,9 +235,12 @@ public:
     int Min() const { return min_; }
     int Max() const { return max_; }
     void SetRange(int min, int max);
+    // Pixels of the inner width that the blocks cover for the current position.
+    int FilledWidth() const;
 
 private:
-    QProgressBar* bar_;
+    void Paint(QPainter& p);
+    PaintedWidget* painted_;
     int min_ = 0, max_ = 100, position_ = 0;
 };
 

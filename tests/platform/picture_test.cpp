@@ -143,3 +143,31 @@ TEST(CursorFile, MalformedFilesAreRefused)
     QCursor cur;
     EXPECT_FALSE(LoadCursorFromFile("missing.cur", cur));
 }
+
+TEST(Picture, AFileLoadedAgainGivesItsPictureAndAChangedFileItsNewOne)
+{
+    ScopedTempDir dir;
+    QImage blue(3, 2, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    dir.Write("a.bmp", Encoded(Red(3, 2), "BMP"));
+    dir.Write("b.bmp", Encoded(Red(3, 2), "BMP"));   // the same bytes under another name
+    TPicture first, second, third;
+    first.LoadFromFile("a.bmp");
+    second.LoadFromFile("b.bmp");
+    EXPECT_EQ(second.CurrentFrame().pixel(0, 0), QColor(255, 0, 0).rgb());
+    EXPECT_EQ(second.Width(), 3);
+    // Rewritten in place at once with bytes of the same length: the new picture, not the kept one.
+    dir.Write("a.bmp", Encoded(blue, "BMP"));
+    third.LoadFromFile("a.bmp");
+    EXPECT_EQ(third.CurrentFrame().pixel(0, 0), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(first.CurrentFrame().pixel(0, 0), QColor(255, 0, 0).rgb());   // loaded before: unchanged
+    // The same bytes read as another format are decoded as that format: a bitmap named .gif fails.
+    dir.Write("c.gif", Encoded(Red(3, 2), "BMP"));
+    TPicture wrong;
+    EXPECT_THROW(wrong.LoadFromFile("c.gif"), EInvalidGraphic);
+    // A damaged file is never served from what was decoded before.
+    String damaged = Encoded(blue, "BMP");
+    damaged.resize(10);
+    dir.Write("a.bmp", damaged);
+    EXPECT_THROW(third.LoadFromFile("a.bmp"), EInvalidGraphic);
+}

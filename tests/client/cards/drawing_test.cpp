@@ -237,14 +237,18 @@ protected:
     TDrawGrid board{deck.Host.get()};
 };
 
-// Pixels that text of a colour whose brightest channel is full covers at least half, on black:
-// the measure of a stroke's width whatever its colour.
-int Covered(const QImage& img, const TRect& r, int full)
+// The ink of text on black, in hundredths of a fully covered pixel, for text of a colour whose
+// brightest channel is full: the measure of a stroke's weight whatever its colour. Summing the
+// coverage, not counting pixels above a threshold, keeps it steady across hinting and edges.
+int Ink(const QImage& img, const TRect& r, int full)
 {
-    return Count(img, r, [full](TColor c) {
-        int top = std::max({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)});
-        return 2 * top >= full;
-    });
+    int sum = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            TColor c = PixelColor(img, x, y);
+            sum += std::max({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)});
+        }
+    return sum * 100 / full;
 }
 
 TEST_F(BoardDrawing, BlackBoardRedLettersGrayNumbers)
@@ -272,7 +276,7 @@ TEST_F(BoardDrawing, CalledNumbersAreBoldYellowOnTheSpotAndAfterARepaint)
     EXPECT_GT(CountNear(after, NumberArea(12), clYellow, 40), 0);
     EXPECT_EQ(CountNear(after, NumberArea(12), clGray, 16), 0);
     EXPECT_EQ(CountNear(after, NumberArea(13), clYellow, 40), 0);
-    EXPECT_GT(Covered(after, NumberArea(12), 255), Covered(before, NumberArea(12), 128) * 5 / 4);   // bold
+    EXPECT_GT(Ink(after, NumberArea(12), 255), Ink(before, NumberArea(12), 128) * 5 / 4);   // bold
 
     ClearBoard(deck.State, board);
     QImage cleared = RenderControl(board);

@@ -6,9 +6,11 @@
 #include "tempdir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -177,15 +179,44 @@ TEST_F(Settings, OnlyTheFirstLineIsRead)
     EXPECT_EQ(line, "UN:first#");
 }
 
+// While it lives, no file of this process can grow beyond a few bytes: writes fail as on a full
+// disk, whatever the rights of the user running the test.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = signal(SIGXFSZ, SIG_IGN);   // the failed write reports EFBIG instead
+        rlimit small = old_;
+        small.rlim_cur = 4;
+        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldSignal_);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
 TEST_F(Settings, FailedSaveKeepsTheOldFile)
 {
     dir.Write(kSettingsFile, "UN:old#\r\n");
-    ASSERT_EQ(chmod(dir.File(kSettingsFile).c_str(), 0444), 0);
-    if (access(dir.File(kSettingsFile).c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    EXPECT_FALSE(WriteSettingsFile(kSettingsFile, "UN:new#"));
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.Ok());
+        EXPECT_FALSE(WriteSettingsFile(kSettingsFile, "UN:new#WS:host#"));
+    }
     EXPECT_EQ(dir.Read(kSettingsFile), "UN:old#\r\n");
     EXPECT_FALSE(FileExists(String(kSettingsFile) + ".tmp"));
+    // Once there is room again the save goes through.
+    EXPECT_TRUE(WriteSettingsFile(kSettingsFile, "UN:new#WS:host#"));
+    EXPECT_EQ(dir.Read(kSettingsFile), "UN:new#WS:host#\r\n");
 }
 
 TEST_F(Settings, SaveThatCannotReplaceTheFileKeepsIt)

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 class StartUp : public ::testing::Test {
@@ -164,14 +165,19 @@ TEST_F(StartUp, TextsFromTheWorkingFolderEverythingElseFromTheProgramFolder)
 
 TEST_F(StartUp, LeftoverSoundPackagesAreRemovedUpToTwenty)
 {
-    for (const char* n : {"bset1.exe", "cset20.exe", "aset7.exe", "bset21.exe", "cset0.exe"})
+    for (const char* n : {"bset1.exe", "cset20.exe", "aset7.exe", "BSet12.EXE", "bset21.exe", "cset0.exe",
+             "aset3.exe.txt"})
         WriteProg(n, "x");
+    ASSERT_EQ(mkdir((prog + "/aset4.exe").c_str(), 0755), 0);   // not a file: left alone
     Start();
     EXPECT_FALSE(FileExists(prog + "/bset1.exe"));
     EXPECT_FALSE(FileExists(prog + "/cset20.exe"));
     EXPECT_FALSE(FileExists(prog + "/aset7.exe"));
+    EXPECT_FALSE(FileExists(prog + "/BSet12.EXE"));   // names match whatever their case
     EXPECT_TRUE(FileExists(prog + "/bset21.exe"));
     EXPECT_TRUE(FileExists(prog + "/cset0.exe"));
+    EXPECT_TRUE(FileExists(prog + "/aset3.exe.txt"));
+    EXPECT_TRUE(DirectoryExists(prog + "/aset4.exe"));
 }
 
 TEST_F(StartUp, BrokenFilesNeverLeaveTheStartUpHalfDone)

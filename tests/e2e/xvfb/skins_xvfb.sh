@@ -43,11 +43,12 @@ check() {
   expect_near "$1 card area" $(mean "$shot" 128x128+480+300) $(mean "$skins/$3.bmp" 1000x1000+0+0)
 }
 
-# The Skins menu stands at x 302 of the menu bar; its items are 25 pixels apart from y 33.
+# The Skins menu stands at x 302 of the menu bar; its items are 22 pixels apart from y 29 (the
+# menu in the Liberation fonts the tests pin).
 skin_by_mouse() {
   e2e_click "$main" 302 9
   sleep 0.3
-  e2e_click "$main" 330 $((33 + 25 * ($1 - 1)))
+  e2e_click "$main" 330 $((29 + 22 * ($1 - 1)))
 }
 
 e2e_shot_window "$main" startup-skin
@@ -71,7 +72,7 @@ check water water water
 # Connect, Quit: the program ends, and no box asks or tells anything on the way.
 e2e_click "$main" 32 9
 sleep 0.3
-e2e_click "$main" 40 58
+e2e_click "$main" 40 51
 for i in $(seq 1 50); do
   kill -0 "$E2E_CLIENT_PID" 2>/dev/null || break
   sleep 0.1

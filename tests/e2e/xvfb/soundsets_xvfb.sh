@@ -26,16 +26,17 @@ e2e_expect_log host.log "request: > PPL!LOGINOK" 10
 e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 
-# Sounds > Set Bingo Caller.
+# Sounds > Set Bingo Caller (menu items 22 pixels apart from y 29, list lines 13 apart from
+# y 54, in the Liberation fonts the tests pin).
 e2e_click "$main" 182 9
-xdotool mousemove --window "$main" 231 82 click 1
+xdotool mousemove --window "$main" 231 73 click 1
 caller="$(e2e_window "Set Game Caller")"
 e2e_expect_log host.log "web: < GET /DIVOZerev/clist.asp" 10
 e2e_shot caller-list
 
 # "Bingo Bob" (the third line): the download question, Yes, and the signed package goes to
 # the opener.
-e2e_double_click "$caller" 60 92
+e2e_double_click "$caller" 60 80
 e2e_window "Confirm" 10 >/dev/null
 e2e_shot download-question
 xdotool key Return
@@ -47,10 +48,10 @@ grep -q "V3:cs2#" "$E2E_CLIENT/defaults.cfg" || e2e_fail "the caller set was not
 
 # Again, the unsigned package: refused, deleted, not opened.
 e2e_click "$main" 182 9
-xdotool mousemove --window "$main" 231 82 click 1
+xdotool mousemove --window "$main" 231 73 click 1
 caller="$(e2e_window "Set Game Caller")"
 sleep 0.5
-e2e_double_click "$caller" 60 107
+e2e_double_click "$caller" 60 93
 e2e_window "Confirm" 10 >/dev/null
 xdotool key Return
 e2e_expect_log host.log "web: < GET /sounds/cset3.exe" 10
