@@ -34,7 +34,7 @@ if [ "$UPGRADE" = 1 ]; then
 fi
 
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
-  --game-port 16000 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
+  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
   $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) \
   "${HOST_OPTIONS[@]}" &
 HOST_PID=$!
