@@ -4,9 +4,17 @@
 #   scripts/run.sh             an ordinary session
 #   scripts/run.sh --upgrade   the web login tells the client to upgrade: answer Yes, and the
 #                              updater fetches a signed test program (slowly, to watch it come)
+#   scripts/run.sh --two       two clients, each in a program folder of its own, so two players
+#                              (log in with two different player IDs) can meet in a chat room
 set -euo pipefail
 UPGRADE=0
-[ "${1:-}" = "--upgrade" ] && UPGRADE=1
+TWO=0
+case "${1:-}" in
+  "") ;;
+  --upgrade) UPGRADE=1 ;;
+  --two) TWO=1 ;;
+  *) echo "usage: $0 [--upgrade | --two]" >&2; exit 2 ;;
+esac
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
 build_tree build
@@ -28,13 +36,21 @@ TrustStore=$ROOT/build/testsign/trust.pem
 INI
 
 HOST_OPTIONS=()
+if [ "$TWO" = 1 ]; then
+  # A second program folder with its own settings file; each player's alias is its player ID.
+  BIN2="$ROOT/build/client2"
+  mkdir -p "$BIN2"
+  cp "$BIN/plwin32" "$BIN/plwin32.ini" "$BIN2/"
+  stage_program_files "$BIN2"
+  HOST_OPTIONS+=(--alias "")
+fi
 if [ "$UPGRADE" = 1 ]; then
   HOST_OPTIONS=(--upgrade "A new version of the game is ready. Update now?"
     --update-file "$ROOT/build/testsign/update.exe" --update-rate 300000)
 fi
 
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
-  --game-port 16000 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
+  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
   $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) \
   "${HOST_OPTIONS[@]}" &
 HOST_PID=$!
@@ -42,9 +58,12 @@ trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 
 # The client reads its language file from the folder it is started in.
 cd "$BIN"
+export BIN2="${BIN2:-}"
 # After an upgrade the client has ended and the updater runs on, detached from it: the host and
 # the screen stay until no updater runs in this program folder any more.
-SESSION_RUN='./plwin32
+SESSION_RUN='[ -n "$BIN2" ] && (cd "$BIN2" && exec ./plwin32) &
+./plwin32
+[ -n "$BIN2" ] && kill $! 2>/dev/null
 here="$(pwd -P)"
 while :; do
   running=0

@@ -374,6 +374,45 @@ public:
     // part of the end, not something to tell the player.
     bool ProgramEnding = false;
 
+    // ---- chat rooms
+    void EnterChatRoom(int k);
+    void JoinChatRoom1Click(TObject* Sender);
+    void ChatRoom2Click(TObject* Sender);
+    void ChatRoom3Click(TObject* Sender);
+    void ChatRoom4Click(TObject* Sender);
+    void ChatRoom5Click(TObject* Sender);
+    void ChatRoom6Click(TObject* Sender);
+    void LeaveChatRoom1Click(TObject* Sender);
+    void mTextKeyUp(TObject* Sender, int& Key);
+    void SendChatPhrase(const String& phrase);
+    void Panel17Click(TObject* Sender);
+    void Panel19Click(TObject* Sender);
+    void Panel20Click(TObject* Sender);
+    void Panel21Click(TObject* Sender);
+    void Panel22Click(TObject* Sender);
+    void Panel23Click(TObject* Sender);
+    void Panel24Click(TObject* Sender);
+    void Panel25Click(TObject* Sender);
+    void Panel4Click(TObject* Sender);
+    void clearLog(TObject* Sender);
+    void ListBox1Click(TObject* Sender);
+    void ChatClientConnect(TTextClient* Sender);
+    void ChatClientLineReceived(TTextClient* Sender, const String& line);
+    void ChatClientDisconnect(TTextClient* Sender);
+    void ChatClientLineTooLong(TTextClient* Sender, int longest);
+    // The chat panel's share of the play area, for the card layout: the card column at the
+    // left, the splitter and the chat panel filling the rest while a room is open.
+    void ShowChatPanel();
+    void HideChatPanel();
+    // The resize rule: an open chat panel keeps at least 100 pixels of the play area.
+    void FitCardColumnToChat();
+    // The member list's columns for its width (the last step of every card layout).
+    void SetChatMemberColumns();
+    String ChatNick;             // at most 15 characters
+    String ChatPort;             // at most 255 characters
+    // A too-long line was dropped and the player told, once per room visit.
+    bool ChatLineDropNoticed = false;
+
     // ---- the board of called numbers
     void boardDrawCell(TObject* Sender, int col, int row, const TRect& rect);
     void SetBoardCell(int letter, int index, int value);

@@ -152,12 +152,12 @@ void TForm1::CreateMenu()
     Get1 = item(Sound1, "Get1", "Set Announcer", [this](TObject* s) { Get1Click(s); });
 
     CHATROOM1 = MainMenu1->Add("CHATROOM1", "Chat Room");
-    JoinChatRoom1 = item(CHATROOM1, "JoinChatRoom1", "closed", none);
-    ChatRoom2 = item(CHATROOM1, "ChatRoom2", "closed", none);
-    ChatRoom3 = item(CHATROOM1, "ChatRoom3", "closed", none);
-    ChatRoom4 = item(CHATROOM1, "ChatRoom4", "closed", none);
-    ChatRoom5 = item(CHATROOM1, "ChatRoom5", "closed", none);
-    ChatRoom6 = item(CHATROOM1, "ChatRoom6", "closed", none);
+    JoinChatRoom1 = item(CHATROOM1, "JoinChatRoom1", "closed", [this](TObject* s) { JoinChatRoom1Click(s); });
+    ChatRoom2 = item(CHATROOM1, "ChatRoom2", "closed", [this](TObject* s) { ChatRoom2Click(s); });
+    ChatRoom3 = item(CHATROOM1, "ChatRoom3", "closed", [this](TObject* s) { ChatRoom3Click(s); });
+    ChatRoom4 = item(CHATROOM1, "ChatRoom4", "closed", [this](TObject* s) { ChatRoom4Click(s); });
+    ChatRoom5 = item(CHATROOM1, "ChatRoom5", "closed", [this](TObject* s) { ChatRoom5Click(s); });
+    ChatRoom6 = item(CHATROOM1, "ChatRoom6", "closed", [this](TObject* s) { ChatRoom6Click(s); });
 
     Skins1 = MainMenu1->Add("Skins1", "Skins");
     logo1 = item(Skins1, "logo1", "logo", [this](TObject* s) { logo1Click(s); });
@@ -399,35 +399,43 @@ void TForm1::CreatePlayArea()
     ListBox1 = Make<TListBox>(cpanel, "ListBox1", 0, 16, 279, 60);
     ListBox1->SetAlign(alTop);
     ListBox1->SetHint("Players Currently Chatting");
+    ListBox1->OnClick = [this](TObject* s) { ListBox1Click(s); };
     Panel10 = Make<TPanel>(cpanel, "Panel10", 0, 220, 279, 80);
     Panel10->SetBevels(bvNone, bvNone);
     Panel10->SetAlign(alBottom);
     mChat = Make<TMemo>(cpanel, "mChat", 0, 76, 279, 144);
     mChat->SetAlign(alClient);
     mChat->SetReadOnly(true);
-    mtext = Make<TMemo>(Panel10, "mtext", 2, 2, 200, 34);
+    mChat->SetWordWrap(true);
+    mtext = Make<TMemo>(Panel10, "mtext", 2, 2, 188, 34);
     mtext->SetHint("Type Text here.  Press return to send your message.");
-    Panel4 = MakeButtonPanel(Panel10, "Panel4", 206, 2, 34, "Clear", "Clear The Chat Window");
-    Panel9 = MakeButtonPanel(Panel10, "Panel9", 242, 2, 34, " Refresh", "Update the Chat Members List");
-    ChatQuit = MakeButtonPanel(Panel10, "ChatQuit", 206, 20, 70, " Quit", "Leave The Chat Room (Name Removed)");
+    mtext->OnKeyUp = [this](TObject* s, int& key) { mTextKeyUp(s, key); };
+    Panel4 = MakeButtonPanel(Panel10, "Panel4", 194, 2, 34, "Clear", "Clear The Chat Window");
+    Panel4->OnClick = [this](TObject* s) { clearLog(s); };
+    Panel9 = MakeButtonPanel(Panel10, "Panel9", 230, 2, 46, " Refresh", "Update the Chat Members List");
+    Panel9->OnClick = [this](TObject* s) { Panel4Click(s); };
+    ChatQuit = MakeButtonPanel(Panel10, "ChatQuit", 194, 20, 82, " Quit", "Leave The Chat Room (Name Removed)");
+    ChatQuit->OnClick = [this](TObject* s) { LeaveChatRoom1Click(s); };
     struct Phrase {
         TPanel** panel;
         const char* name;
         const char* caption;
         const char* hint;
+        void (TForm1::*click)(TObject*);
     } phrases[] = {
-        {&Panel17, "Panel17", "lol", "laugh out loud"},
-        {&Panel19, "Panel19", "wtg", "way to go"},
-        {&Panel20, "Panel20", "gl", "good luck"},
-        {&Panel21, "Panel21", "Bingo", "Tell Chat members you have a bingo!"},
-        {&Panel22, "Panel22", "I won", "i won"},
-        {&Panel23, "Panel23", "Hello", "Hello everyone"},
-        {&Panel24, "Panel24", "ty", "thank you"},
-        {&Panel25, "Panel25", "bye", "good bye"},
+        {&Panel17, "Panel17", "lol", "laugh out loud", &TForm1::Panel17Click},
+        {&Panel19, "Panel19", "wtg", "way to go", &TForm1::Panel19Click},
+        {&Panel20, "Panel20", "gl", "good luck", &TForm1::Panel20Click},
+        {&Panel21, "Panel21", "Bingo", "Tell Chat members you have a bingo!", &TForm1::Panel21Click},
+        {&Panel22, "Panel22", "I won", "i won", &TForm1::Panel22Click},
+        {&Panel23, "Panel23", "Hello", "Hello everyone", &TForm1::Panel23Click},
+        {&Panel24, "Panel24", "ty", "thank you", &TForm1::Panel24Click},
+        {&Panel25, "Panel25", "bye", "good bye", &TForm1::Panel25Click},
     };
     int x = 2;
     for (auto& p : phrases) {
         *p.panel = MakeButtonPanel(Panel10, p.name, x, 40, 33, p.caption, p.hint);
+        (*p.panel)->OnClick = [this, click = p.click](TObject* s) { (this->*click)(s); };
         x += 34;
     }
 }

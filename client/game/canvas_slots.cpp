@@ -114,17 +114,14 @@ void TForm1::LayoutCards()
                     CardPanels[k]->Hide();
         }
     }
-    ListBox1->SetColumns(MemberListColumns(ListBox1->Width()));
+    SetChatMemberColumns();
 }
 
 void TForm1::FormResize(TObject*)
 {
     if (!CardsReady)
         return;
-    // A window narrower than 100 pixels leaves the card area no width rather than a negative one.
-    const int room = std::max(0, PlayPanel->Width() - 100);
-    if (cpanel->Visible() && room < MultiPanel->Width())
-        MultiPanel->SetWidth(room);
+    FitCardColumnToChat();
     HideCardPanels();
     CurrentCard = 1;
     CardLabel->SetCaption("1");

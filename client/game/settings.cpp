@@ -122,20 +122,6 @@ String BuildSettingsLine(const MainWindowState& s, bool* passwordDropped)
 }
 
 namespace {
-bool WriteAll(int fd, const String& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 // A fresh temporary file: made anew, never opened through a link or over a file left behind.
 // Without one, refused tells whether the folder refused the name (no right to make it there, a
 // name too long, a folder in its place) rather than having no room for it.
@@ -165,7 +151,7 @@ bool RewriteInPlace(const String& target, const String& data)
     int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data) && ::ftruncate(fd, off_t(data.size())) == 0;
+    bool ok = WriteAllToFd(fd, data.data(), data.size()) && ::ftruncate(fd, off_t(data.size())) == 0;
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     return ok;
@@ -196,7 +182,7 @@ bool WriteSettingsFile(const String& fileName, const String& line)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
         [[maybe_unused]] int owned = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    ok = ok && WriteAll(fd, data);
+    ok = ok && WriteAllToFd(fd, data.data(), data.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok)

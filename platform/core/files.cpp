@@ -1,5 +1,8 @@
 #include "files.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -71,3 +74,18 @@ String LocalPath(const String& name)
 
 String ProgramFolder() { return g_programFolder; }
 void SetProgramFolder(const String& folder) { g_programFolder = folder; }
+
+bool WriteAllToFd(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}

@@ -8,6 +8,10 @@
 // the first entry that matches without regard to case, folder by folder.
 String LocalPath(const String& name);
 
+// Writes all of size bytes to an open file descriptor, going on after interrupted writes.
+// False when the system refuses a write or writes nothing.
+bool WriteAllToFd(int fd, const void* data, size_t size);
+
 // Folder of the running program, with no trailing separator.
 String ProgramFolder();
 // Set by main from argv[0] or the application object.

@@ -68,6 +68,7 @@ void TLineSocket::Reset()
     readBufferSize_ = DefaultBufferSize;
     writeBufferSize_ = DefaultBufferSize;
     OnLine = nullptr;
+    OnOverflow = nullptr;
     buffer_.clear();
     discarding_ = false;
     pendingCR_ = false;
@@ -137,6 +138,11 @@ void TLineSocket::Step()
     if (!Fill()) {
         owner_->ScheduleRead();
         const int size = readBufferSize_;
+        if (OnOverflow) {
+            auto handler = OnOverflow;   // as below: the socket is not touched afterwards
+            Dispatch([&] { handler(size - 2); });
+            return;
+        }
         Dispatch([size] {
             throw ESockError("Socket read buffer full: a received line is longer than " +
                 IntToStr(size - 2) + " bytes");

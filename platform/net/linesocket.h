@@ -38,6 +38,9 @@ public:
 
     // One call per received line, without its CR LF, through the event dispatch.
     std::function<void(const String& line)> OnLine;
+    // A received line longer than the buffer takes: its bytes up to the line end are dropped
+    // either way. Without this handler the overflow raises ESockError into the error box.
+    std::function<void(int longestLine)> OnOverflow;
 
     // Appends CR LF and hands the line to the network at once. A line that does not fit the free
     // write buffer space, or a socket that is not connected, sends nothing and returns false.

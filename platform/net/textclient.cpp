@@ -10,6 +10,8 @@ TTextClient::TTextClient()
                 if (OnLineReceived)
                     OnLineReceived(this, line);
             };
+            if (OnLineTooLong)
+                s->OnOverflow = [this](int longest) { OnLineTooLong(this, longest); };
         }
         if (OnConnect)
             OnConnect(this);

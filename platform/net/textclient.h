@@ -20,6 +20,9 @@ public:
     std::function<void(TTextClient* Sender)> OnConnect;      // end of the attempt; see Connected()
     std::function<void(TTextClient* Sender)> OnDisconnect;   // the server ended the connection
     std::function<void(TTextClient* Sender, const String& Line)> OnLineReceived;
+    // A received line did not fit the read buffer and was dropped; unbound, the pack's
+    // read-buffer error reaches the error box.
+    std::function<void(TTextClient* Sender, int LongestLine)> OnLineTooLong;
 
     // Starts the connection; raises ESockError when it cannot start (as TBasicClientSocket).
     void Open();

@@ -1,6 +1,7 @@
 #include "dataprotect.h"
 
 #include "core/exceptions.h"
+#include "core/files.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -38,20 +39,6 @@ std::optional<std::vector<unsigned char>> ReadKey()
     return key;
 }
 
-bool WriteAll(int fd, const std::vector<unsigned char>& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 // A new private file holding the key, made under a name of its own first, so that the key file
 // never exists half written (an empty key file would refuse every later key).
 bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key)
@@ -70,7 +57,7 @@ bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key)
     }
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, key);
+    bool ok = WriteAllToFd(fd, key.data(), key.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     // Linked, not renamed: a key file that appeared meanwhile is never replaced. A file system

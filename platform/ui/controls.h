@@ -24,6 +24,9 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+// A key went down or up: its virtual-key code (VK_RETURN ...); a handler may set it to 0.
+using TKeyEvent = std::function<void(TObject* sender, int& key)>;
+enum : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TCursor { crDefault = 0, crArrow = -2, crHandPoint = -21, crHourGlass = -11 };

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -267,6 +269,40 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit)
     });
 }
 
+bool TMemo::HandleEvent(QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && OnKeyUp) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->isAutoRepeat())
+            return TWinControl::HandleEvent(e);
+        int key = 0;
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: key = VK_RETURN; break;
+        case Qt::Key_Escape: key = VK_ESCAPE; break;
+        case Qt::Key_Backspace: key = VK_BACK; break;
+        case Qt::Key_Tab: key = VK_TAB; break;
+        default:
+            // Letters and digits carry their upper-case character code, as virtual keys do.
+            if (k->key() >= Qt::Key_Space && k->key() <= Qt::Key_AsciiTilde)
+                key = k->key();
+            break;
+        }
+        if (key) {
+            Dispatch([&] { OnKeyUp(this, key); });
+            return true;
+        }
+    }
+    return TWinControl::HandleEvent(e);
+}
+
+void TMemo::CaretToEnd()
+{
+    QTextCursor c = edit_->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit_->setTextCursor(c);
+}
+
 void TMemo::SetReadOnly(bool v) { edit_->setReadOnly(v); }
 void TMemo::SetWordWrap(bool v) { edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 
@@ -275,6 +311,13 @@ void TMemo::Refresh()
     if (syncing_)
         return;
     syncing_ = true;
+    // A line added under the lines shown is appended: a long chat log is not redrawn whole
+    // for every new line.
+    if (Lines.LastChangeAppended() && Lines.Count() > 1 && edit_->document()->blockCount() == Lines.Count() - 1) {
+        edit_->appendPlainText(ToQ(Lines[Lines.Count() - 1]));
+        syncing_ = false;
+        return;
+    }
     QStringList l;
     for (const auto& s : Lines.Items())
         l << ToQ(s);

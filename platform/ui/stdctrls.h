@@ -122,6 +122,12 @@ public:
     void SetWordWrap(bool v);
     String Text() const { return Lines.Text(); }
     QPlainTextEdit* Editor() const { return edit_; }
+    // Fired when a key is let go (not for the repeats of a key held down), after the memo has
+    // taken the key in: Enter has already broken the line.
+    TKeyEvent OnKeyUp;
+    bool HandleEvent(QEvent* e) override;
+    // Puts the caret after the last character.
+    void CaretToEnd();
 
 private:
     void Refresh();
@@ -202,6 +208,8 @@ private:
     TShapeType shape_ = stRectangle;
 };
 
+// Dragging the splitter resizes the aligned control just before it (left of a left-aligned
+// splitter); OnMoved follows the drop. Neither side gets smaller than MinSize.
 class TSplitter : public TControl {
 public:
     explicit TSplitter(TWinControl* parent);

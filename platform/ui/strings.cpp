@@ -31,7 +31,7 @@ void TStrings::Set(int i, const String& s)
 int TStrings::Add(const String& s)
 {
     items_.push_back(s);
-    Changed();
+    Changed(true);
     return Count() - 1;
 }
 
@@ -113,8 +113,10 @@ void TStrings::SaveToFile(const String& fileName) const
         throw EInOutError("I/O error writing \"" + fileName + "\"");
 }
 
-void TStrings::Changed()
+void TStrings::Changed(bool appended)
 {
+    appended_ = appended;
     if (OnChange)
         OnChange();
+    appended_ = false;
 }

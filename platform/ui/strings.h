@@ -25,8 +25,11 @@ public:
     const std::vector<String>& Items() const { return items_; }
 
     std::function<void()> OnChange;
+    // The change just told was one line added at the end (a log may append instead of redrawing).
+    bool LastChangeAppended() const { return appended_; }
 
 private:
-    void Changed();
+    void Changed(bool appended = false);
     std::vector<String> items_;
+    bool appended_ = false;
 };

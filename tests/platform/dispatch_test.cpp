@@ -81,8 +81,9 @@ TEST(StringHelpers, OneBasedCopyPosAndConversions)
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_THROW(StrToInt("abc"), EConvertError);
 }

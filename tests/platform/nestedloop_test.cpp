@@ -111,8 +111,9 @@ TEST(NestedLoops, AHandlerInsideTheBoxMayCloseOrDestroyTheSocket)
         ASSERT_TRUE(WaitFor([&] { return outerReturned; }));
         WaitFor([] { return false; }, 50);
         EXPECT_EQ(ch.lines, (std::vector<std::string>{"box", "end"}));
-        if (!destroy)
+        if (!destroy) {
             EXPECT_FALSE(ch.client->Socket()->Connected());
+        }
         EXPECT_EQ(App().LastError(), "");
     }
 }
@@ -245,8 +246,9 @@ TEST(NestedLoops, SocketsClosedDuringALongNestedLoopAreFreedInIt)
             20000));
         EXPECT_TRUE(allFreedInside);
         EXPECT_LE(mostAlive, 2) << "the attempt in progress and at most one on its way out";
-        if (kind == HttpTransfer)
+        if (kind == HttpTransfer) {
             EXPECT_EQ(http.Body, "ok");
+        }
         EXPECT_EQ(alive(), 0);
     }
 }

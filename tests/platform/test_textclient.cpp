@@ -114,3 +114,17 @@ TEST(RetryDelay, RunsTheRetryOnceAfterOneSecondOnTheClock)
     }
     Clock::Install(nullptr);
 }
+
+TEST_F(TextClientTest, BoundOverflowHandlerTakesTheLongLineInsteadOfTheErrorBox)
+{
+    std::vector<int> overflows;
+    chat.OnLineTooLong = [&](TTextClient*, int longest) { overflows.push_back(longest); };
+    chat.Open();
+    ASSERT_TRUE(WaitFor([&] { return connects.size() == 1 && server.Accepted() == 1; }));
+    // Two long lines in one piece, the second ending in CR at the buffer's edge.
+    server.Send(std::string(5000, 'a') + "\r\n" + std::string(2023, 'b') + "\r\nSQ\r\n");
+    ASSERT_TRUE(WaitFor([&] { return lines.size() == 1; }));
+    EXPECT_EQ(lines[0], "SQ");
+    EXPECT_EQ(overflows, (std::vector<int>{2022, 2022}));
+    EXPECT_TRUE(App().Messages().empty());
+}

@@ -162,8 +162,9 @@ TEST_F(ClientFromTestHost, NamesWithHashesAndBlanksComeFromTheHost)
         TNMHTTP http;
         http.Get("http://" + Web(host) + path);
         EXPECT_EQ(http.StatusCode(), served ? 200 : 404) << path;
-        if (served)
+        if (served) {
             EXPECT_EQ(http.Body, gif) << path;
+        }
     }
 
     Form1->FilesHost = Form1->ImageHost = Web(host);

@@ -94,8 +94,9 @@ TEST(TestHostUpdate, TheUpdaterFetchesTheSignedFileAndOpensIt)
         EXPECT_EQ(opened[0].Args, std::vector<String>{dir.File("kavotmp.exe")});
         EXPECT_TRUE(ReadFile(dir.File("kavotmp.exe")) == ReadFile(kSignDir + "/signed.exe"));
         EXPECT_TRUE(form.Ended());
-        if (rate > 0)
+        if (rate > 0) {
             EXPECT_GT(progress, 2);   // the paced file comes in several parts
+        }
         App().ClearTerminated();
     }
 }

@@ -1,10 +1,13 @@
 // testhost: a local game service for trying the client and for tests. Listens on 127.0.0.1.
 #include "testhost.h"
+#include "chatroom.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -43,7 +46,8 @@ int main(int argc, char** argv)
         {"refuse", "refuse every login and buy with this text", [&](const QString& v) { o.Refusal = v.toStdString(); }},
         {"alias", "alias of the player", [&](const QString& v) { o.Alias = v.toStdString(); }},
         {"balance", "balance of the player", [&](const QString& v) { o.Balance = v.toStdString(); }},
-        {"chat-port", "port named as chat room 1", [&](const QString& v) { o.ChatPort = toInt(v); }},
+        {"chat-rooms", "chat rooms to run (at most 6)", [&](const QString& v) { o.ChatRooms = toInt(v); }},
+        {"chat-port", "port of chat room 1; room k on the port k - 1 above (0: free ports)", [&](const QString& v) { o.ChatPort = toInt(v); }},
         {"files", "folder served over HTTP (images, sounds, news)", [&](const QString& v) { o.FilesFolder = v.toStdString(); }},
         {"logo", "logo picture named in the login reply", [&](const QString& v) { o.Logo = v.toStdString(); }},
         {"adspace2", "second advertising picture named in the login reply", [&](const QString& v) { o.AdSpace2 = v.toStdString(); }},
@@ -86,10 +90,36 @@ int main(int argc, char** argv)
         f.write(QString("WEB_PORT=%1\nREQUEST_PORT=%2\nWAIT_PORT=%3\nGAME_PORT=%4\n")
                     .arg(host.WebPort()).arg(host.RequestPort()).arg(host.WaitPort()).arg(host.GamePort())
                     .toLatin1());
+        for (int k = 1; k <= host.ChatRoomCount(); ++k)
+            f.write(QString("CHAT_PORT%1=%2\n").arg(k).arg(host.Chat(k)->Port()).toLatin1());
         f.close();
         QFile::remove(name);
         if (!QFile::rename(name + ".part", name))
             return 1;
     }
+    // Commands for the chat rooms, one a line on the input (see chatroom.h).
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buf[4096];
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false);   // the input is closed: the host runs on
+            return;
+        }
+        pending.append(buf, size_t(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty())
+                continue;
+            const std::string error = RunChatCommand([&](int k) { return host.Chat(k); }, line);
+            host.Log(error.empty() ? "command: " + line : "command refused: " + error);
+        }
+        if (pending.size() > 65536)
+            pending.clear();
+    });
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "testhost.h"
 
+#include "chatroom.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
@@ -143,6 +145,7 @@ TestHost::~TestHost()
             delete s;
         }
     gameClients_.clear();
+    chats_.clear();
 }
 
 bool TestHost::Start()
@@ -162,8 +165,32 @@ bool TestHost::Start()
         }
         Note(std::string(l.name) + ": listening on 127.0.0.1:" + std::to_string(l.server->serverPort()));
     }
+    if (!StartChatRooms())
+        return false;
     tick_.start(std::max(1, o_.TickMs));
     return true;
+}
+
+bool TestHost::StartChatRooms()
+{
+    static const char* const names[] = {"Lobby", "Jackpot Corner", "Night Owls", "Newcomers", "Regulars", "Quiet Room"};
+    const int rooms = std::clamp(o_.ChatRooms > 0 ? o_.ChatRooms : (o_.ChatPort > 0 ? 1 : 0), 0, 6);
+    for (int k = 1; k <= rooms; ++k) {
+        auto room = std::make_unique<ChatRoom>(names[k - 1]);
+        room->Log = [this](const std::string& line) { Note(line); };
+        const int port = o_.ChatPort > 0 ? o_.ChatPort + k - 1 : 0;
+        if (port > 65535 || !room->Listen(static_cast<quint16>(port))) {
+            Stop();
+            return false;
+        }
+        chats_.push_back(std::move(room));
+    }
+    return true;
+}
+
+ChatRoom* TestHost::Chat(int k) const
+{
+    return k >= 1 && k <= ChatRoomCount() ? chats_[size_t(k - 1)].get() : nullptr;
 }
 
 void TestHost::Stop()
@@ -173,6 +200,8 @@ void TestHost::Stop()
     request_.close();
     wait_.close();
     game_.close();
+    for (auto& room : chats_)
+        room->Stop();
 }
 
 namespace {
@@ -224,8 +253,11 @@ std::string TestHost::LoginPage() const
 {
     const std::string web = o_.HostName + ":" + std::to_string(WebPort());
     std::string page = "<html><body>" + InstructionItems() + "URL&http://" + o_.HostName + "/%";
-    if (o_.ChatPort > 0)
-        page += "chatip1:" + o_.HostName + "%chatport1:" + std::to_string(o_.ChatPort) + "%chatname1:Lobby%";
+    for (int k = 1; k <= ChatRoomCount(); ++k) {
+        const std::string n = std::to_string(k);
+        page += "chatip" + n + ":" + o_.HostName + "%chatport" + n + ":" + std::to_string(Chat(k)->Port()) +
+            "%chatname" + n + ":" + Chat(k)->Name() + "%";
+    }
     page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
         "%logo:" + o_.Logo + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
@@ -241,7 +273,9 @@ std::string TestHost::ReplyTo(const std::string& line)
             return "PPL!LOGINPW";
         if (!o_.Refusal.empty())
             return "PPL!LOGINNO" + o_.Refusal;
-        return "PPL!LOGINOK" + Field('A', "1") + Field('B', o_.Alias) + Field('0', BalanceText()) +
+        // Without an alias of its own every player goes by the player ID (two clients in one chat).
+        const std::string alias = o_.Alias.empty() ? Between(line, "PPL!G6", "#!PW") : o_.Alias;
+        return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', BalanceText()) +
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
     if (line.rfind("PPL!S1", 0) == 0)

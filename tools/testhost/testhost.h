@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 class QTcpSocket;
+class ChatRoom;
 
 struct TestHostOptions {
     // Ports: 0 picks a free one (read the chosen port back from the host).
@@ -42,10 +44,13 @@ struct TestHostOptions {
     // Replies.
     std::string Password;        // empty: any password is accepted
     std::string Refusal;         // not empty: every login is refused with this text
-    std::string Alias = "TestPlayer";
+    std::string Alias = "TestPlayer";   // empty: each player's alias is its player ID
     std::string Balance = "10.00";
     bool SilentRequests = false; // read requests, send no reply
-    int ChatPort = 0;            // named as chat room 1 when set
+    // Chat rooms run by the host and named in the login reply: ChatRooms of them (at most six),
+    // room k on ChatPort + k - 1, or on free ports when ChatPort is 0. A ChatPort alone runs one.
+    int ChatRooms = 0;
+    int ChatPort = 0;
     std::string FilesFolder;     // served over HTTP when set (images, sounds, news, packages)
     // Pictures the login reply names; the client fetches the ones it lacks from /images/.
     std::string Logo = "logo.gif";
@@ -91,6 +96,9 @@ public:
     quint16 RequestPort() const { return request_.serverPort(); }
     quint16 WaitPort() const { return wait_.serverPort(); }
     quint16 GamePort() const { return game_.serverPort(); }
+    // Chat room k (1 ..), or nullptr.
+    ChatRoom* Chat(int k) const;
+    int ChatRoomCount() const { return static_cast<int>(chats_.size()); }
 
     // Every log line, also written to Log (stdout by default).
     const std::vector<std::string>& Received() const { return received_; }
@@ -128,6 +136,7 @@ private:
     // (code, grid, picture, sound), else the pattern's grid picture.
     std::string PatternPictureName() const;
     void ReadPatternTable();
+    bool StartChatRooms();
     // The update path (testhost_update.cpp): the login reply's instruction and download items,
     // and the answer to a GET of the update file (false: not the update file).
     std::string InstructionItems() const;
@@ -164,4 +173,5 @@ private:
     int boughtGame_ = 0;
     int gamesStarted_ = 0;
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
+    std::vector<std::unique_ptr<ChatRoom>> chats_;
 };

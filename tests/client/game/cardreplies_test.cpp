@@ -120,8 +120,9 @@ TEST_F(CardReplies, LoginRefusalsWrongPasswordAndOtherReplies)
         EXPECT_TRUE(logindialog->Visible()) << c.reply;
         EXPECT_EQ(App().BeepCount(), beeps + 1) << c.reply;
         ASSERT_EQ(App().Messages().size(), c.message ? 1u : 0u) << c.reply;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(App().Messages()[0].Text, GetText(c.message)) << c.reply;
+        }
         EXPECT_FALSE(f->LoggedIn) << c.reply;
         EXPECT_TRUE(f->FirstLogin) << c.reply;
     }
@@ -327,8 +328,9 @@ TEST_F(CardReplies, BuyRefusedByEachRowOfTheTableAndForAWrongPassword)
         Answer(c.reply);
         EXPECT_EQ(f->status->Caption(), c.status) << c.reply;
         ASSERT_EQ(App().Messages().size(), c.message ? 1u : 0u) << c.reply;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(App().Messages()[0].Text, GetText(c.message)) << c.reply;
+        }
         EXPECT_EQ(App().BeepCount(), beeps + (c.reply.substr(9, 2) == "ZZ" ? 0 : 1)) << c.reply;
         // Nothing bought; the slot is for sale again.
         EXPECT_FALSE(Card(1).bought) << c.reply;

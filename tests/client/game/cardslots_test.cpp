@@ -199,8 +199,9 @@ TEST_F(CardSlots, BuyControlsFollowTheCurrentSlot)
         for (TControl* b : std::initializer_list<TControl*>{f->s1image, f->s1text, f->s2image, f->s3image, f->s4image})
             EXPECT_EQ(b->Visible(), c.countShown);
         EXPECT_EQ(f->cardid1->Caption(), c.bought ? "000003.22222" : "------.-----");
-        if (c.bought)
+        if (c.bought) {
             EXPECT_TRUE(f->button4->Visible());
+        }
     }
 }
 

@@ -402,7 +402,7 @@ TEST(SoundStartUp, TheWelcomeSoundPlaysOnlyWhenTheSettingsHaveTheSoundOn)
         Form1->Created();
         EXPECT_EQ(TMediaPlayer::PlayHistory().size(), String(value) == "TRUE" ? 1u : 0u);
         EXPECT_EQ(Form1->RevealPeriod, 9) << "9 at start whatever the settings say";
-        QTest::qWaitFor([] { return Form1->PlayerModeName() != "Playing"; }, 3000);
+        (void)QTest::qWaitFor([] { return Form1->PlayerModeName() != "Playing"; }, 3000);
         delete Form1;
         Form1 = nullptr;
         SetProgramFolder(String());

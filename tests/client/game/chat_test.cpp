@@ -1,0 +1,520 @@
+// The main window's chat rooms against a fake room: a real line server on 127.0.0.1.
+#include "core/application.h"
+#include "core/clock.h"
+#include "core/files.h"
+#include "game/canvas.h"
+#include "game/chatprotocol.h"
+#include "game/slotrules.h"
+#include "game/langutils.h"
+#include "lineserver.h"
+#include "net/textclient.h"
+#include "os/dataprotect.h"
+#include "tempdir.h"
+#include "waitfor.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kTexts =
+    "1206 laugh\n1207 way\n1208 luck\n1211 thanks\n1212 bye now\n1215 me won\n1220 hi all\n"
+    "1500 Welcome\n1501 Rule one\n1503 Rule two\n1504 Rule three\n1505 Rule four\n1506 Rule five\n"
+    "1507 Enjoy\n1508 Good luck\n1509 joined\n1510 left\n1511 Room closed\n1512 Not for you\n"
+    "1513 Ignore?\n1514 ignored\n1516 List full\n1517 No connection\n";
+
+class ChatRoom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::Install(&clock);
+        SetProgramFolder(dir.Path());
+        SetCurrentDir(dir.Path());
+        dataprotect::SetKeyFile(dir.File("user.key"));
+        ClearTexts();
+        LoadTextsFrom(kTexts);
+        Form1 = new TForm1;
+        Form1->Created();
+        f = Form1;
+        f->Show();   // laid out as on screen
+        f->Alias = "Player";
+        f->UserName = "ABCDEF123";
+        f->ChatAllowed = true;
+        f->ChatRooms[1].Port = room.PortText();
+        f->ChatRooms[1].Address = "127.0.0.1";
+        f->JoinChatRoom1->SetCaption("Lobby");
+        App().ClearMessages();
+        beeps = App().BeepCount();
+    }
+    void TearDown() override
+    {
+        App().SetAnswerer([](const MessageRecord& m) { return m.Buttons == mbYesNo ? int(mrYes) : int(mrOk); });
+        delete Form1;
+        Form1 = nullptr;
+        ClearTexts();
+        Clock::Install(nullptr);
+        SetProgramFolder(String());
+        dataprotect::SetKeyFile(String());
+    }
+    // Enters room 1 from its menu item and waits for the banner.
+    void Enter(int connection = 0)
+    {
+        f->JoinChatRoom1->Click();
+        ASSERT_TRUE(WaitFor([&] {
+            return room.Accepted() == connection + 1 && f->ChatClient && f->ChatClient->Connected() &&
+                f->mChat->Lines.Count() >= 11;
+        }));
+    }
+    // The room sends a line; waits until the client has done something with it.
+    void Room(const std::string& line, const std::function<bool()>& done)
+    {
+        room.SendLine(line);
+        ASSERT_TRUE(WaitFor(done)) << line;
+    }
+    // Lets whatever is on the wire arrive when nothing visible is to wait for.
+    static void Settle() { WaitFor([] { return false; }, 60); }
+    std::vector<std::string> Sent() { return room.Lines(room.Accepted() - 1); }
+    String LastLog() const { return f->mChat->Lines[f->mChat->Lines.Count() - 1]; }
+    void PressEnter() { QTest::keyClick(f->mtext->Editor(), Qt::Key_Return); }
+    void Answer(int button)
+    {
+        App().SetAnswerer([button](const MessageRecord&) { return button; });
+    }
+    std::vector<String> Boxes() const
+    {
+        std::vector<String> v;
+        for (const auto& m : App().Messages())
+            v.push_back(m.Text);
+        return v;
+    }
+
+    ManualClock clock;
+    ScopedTempDir dir;
+    LineServer room;
+    TForm1* f = nullptr;
+    int beeps = 0;
+};
+}
+
+// ---- entering and leaving
+
+TEST_F(ChatRoom, EnteringOpensThePanelBesideTheCardsAndShowsTheBanner)
+{
+    Enter();
+    EXPECT_TRUE(f->ChatOpen);
+    EXPECT_TRUE(f->cpanel->Visible());
+    EXPECT_TRUE(f->Splitter2->Visible());
+    EXPECT_EQ(f->MultiPanel->Align(), alLeft);
+    EXPECT_EQ(f->MultiPanel->Left(), 0);
+    EXPECT_EQ(f->MultiPanel->Width(), 258);
+    EXPECT_EQ(f->Splitter2->Left(), 258);
+    EXPECT_EQ(f->cpanel->Left(), 258 + f->Splitter2->Width());
+    EXPECT_EQ(f->cpanel->Left() + f->cpanel->Width(), f->PlayPanel->ClientWidth());
+    EXPECT_EQ(f->ChatLabel->Caption(), "Lobby");
+    EXPECT_EQ(f->ChatNick, "Player");
+    EXPECT_EQ(f->ChatPort, room.PortText());
+    EXPECT_EQ(f->ChatAddress, "127.0.0.1");
+    const String rule(48, '-');
+    const std::vector<String> banner = {"Welcome", rule, "Rule one", "Rule two", "Rule three",
+        "Rule four", "Rule five", rule, "Enjoy", "Good luck", rule};
+    EXPECT_EQ(f->mChat->Lines.Items(), banner);
+    EXPECT_EQ(f->ListBox1->Columns(), MemberListColumns(f->ListBox1->Width()));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ChatRoom, RoomsTheLoginDidNotNameOrThatAreClosedOrForbiddenDoNotOpen)
+{
+    const struct {
+        const char* port;
+        const char* address;
+        bool allowed;
+        const char* box;   // nullptr: a beep only
+    } cases[] = {
+        {"0", "0", true, nullptr},
+        {"123", "127.0.0.1", true, nullptr},
+        {"", "127.0.0.1", true, nullptr},
+        {"5000", "nc", true, "Room closed"},
+        {"5000", "nc.example", false, "Room closed"},
+        {"5000", "127.0.0.1", false, "Not for you"},
+    };
+    for (const auto& c : cases) {
+        App().ClearMessages();
+        const int before = App().BeepCount();
+        f->ChatRooms[2].Port = c.port;
+        f->ChatRooms[2].Address = c.address;
+        f->ChatAllowed = c.allowed;
+        f->ChatRoom2->Click();
+        EXPECT_FALSE(f->ChatOpen) << c.port << " " << c.address;
+        EXPECT_FALSE(f->cpanel->Visible());
+        EXPECT_EQ(f->ChatClient, nullptr);
+        if (c.box) {
+            EXPECT_EQ(Boxes(), std::vector<String>{c.box});
+            EXPECT_EQ(f->ChatAddress, c.address);
+        } else {
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(App().BeepCount(), before + 1);
+        }
+    }
+    EXPECT_EQ(room.Accepted(), 0);
+}
+
+TEST_F(ChatRoom, QuitSaysGoodbyeClosesThePanelAndGivesTheCardsThePlayAreaBack)
+{
+    Enter();
+    f->ChatQuit->Click();
+    ASSERT_TRUE(WaitFor([&] { return room.Last()->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(room.Lines(0), std::vector<std::string>{"RPlayer"});
+    EXPECT_FALSE(f->ChatOpen);
+    EXPECT_FALSE(f->cpanel->Visible());
+    EXPECT_FALSE(f->Splitter2->Visible());
+    EXPECT_EQ(f->MultiPanel->Align(), alClient);
+    EXPECT_EQ(f->MultiPanel->Width(), f->PlayPanel->ClientWidth());
+    EXPECT_EQ(f->ChatClient, nullptr);
+    // A second Quit has nothing to leave.
+    f->ChatQuit->Click();
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ChatRoom, ChoosingTheOpenRoomAgainLeavesItAndComesBackOnANewConnection)
+{
+    Enter();
+    f->mtext->Lines.SetText("draft");
+    f->JoinChatRoom1->Click();
+    ASSERT_TRUE(WaitFor([&] {
+        return room.Accepted() == 2 && f->ChatClient && f->ChatClient->Connected() &&
+            f->mChat->Lines.Count() == 11;
+    }));
+    EXPECT_EQ(room.Lines(0), std::vector<std::string>{"RPlayer"});
+    EXPECT_TRUE(f->ChatOpen);
+    EXPECT_EQ(f->mtext->Lines.Count(), 0);   // a new visit starts with an empty input
+}
+
+TEST_F(ChatRoom, NickIsTheFirstFifteenCharactersOfTheAlias)
+{
+    const struct {
+        const char* alias;
+        const char* line;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTU", "BABCDEFGHIJKLMNO: hi"},
+        {"Exactly15chars!", "BExactly15chars!: hi"},
+        {"", "B: hi"},
+    };
+    int connection = 0;
+    for (const auto& c : cases) {
+        f->Alias = c.alias;
+        Enter(connection);
+        f->SendChatPhrase("hi");
+        ASSERT_TRUE(WaitFor([&] { return !room.Lines(connection).empty(); }));
+        EXPECT_EQ(room.Lines(connection)[0], c.line);
+        f->ChatQuit->Click();
+        ++connection;
+    }
+}
+
+// ---- the room's lines
+
+TEST_F(ChatRoom, TextLinesShowFromTheThirdCharacterCutTo1024)
+{
+    Enter();
+    Room("S0Bob: hello there", [&] { return LastLog() == "Bob: hello there"; });
+    const std::string text(1500, 'x');
+    Room("S0" + text, [&] { return LastLog() == String(1024, 'x'); });
+    Room("S0", [&] { return LastLog().empty(); });
+}
+
+TEST_F(ChatRoom, IdentifyEmptiesTheMemberListAndAnswersWithNickAndPlayerId)
+{
+    Enter();
+    f->ListBox1->Items.Add("Old");
+    Room("S1", [&] { return Sent().size() == 1; });
+    EXPECT_EQ(Sent()[0], "GPlayer%1ABCDEF123%2");
+    EXPECT_EQ(f->ListBox1->Items.Count(), 0);
+}
+
+TEST_F(ChatRoom, JoinedListedAndLeftMembers)
+{
+    Enter();
+    Room("SAAnn", [&] { return f->ListBox1->Items.Count() == 1; });
+    EXPECT_EQ(f->ListBox1->Items[0], "Ann");
+    EXPECT_EQ(LastLog(), "Ann joined");
+    const int logLines = f->mChat->Lines.Count();
+    Room("SLBob", [&] { return f->ListBox1->Items.Count() == 2; });
+    EXPECT_EQ(f->ListBox1->Items[1], "Bob");
+    EXPECT_EQ(f->mChat->Lines.Count(), logLines);   // listing is silent
+    Room("SL" + std::string(30, 'n'), [&] { return f->ListBox1->Items.Count() == 3; });
+    EXPECT_EQ(f->ListBox1->Items[2], String(25, 'n'));
+    // A member who left stays listed until the next list.
+    Room("SRAnn", [&] { return LastLog() == "Ann left"; });
+    EXPECT_EQ(f->ListBox1->Items.Count(), 3);
+    Room("S1", [&] { return f->ListBox1->Items.Count() == 0; });
+}
+
+TEST_F(ChatRoom, QueryIsAnsweredWithTheNick)
+{
+    Enter();
+    Room("SQ", [&] { return Sent().size() == 1; });
+    EXPECT_EQ(Sent()[0], "QPlayer");
+}
+
+TEST_F(ChatRoom, OtherLinesAreIgnored)
+{
+    Enter();
+    for (const char* line : {"s0lower", "SZwhat", "S", "X0", "sa Ann", "Sx"})
+        room.SendLine(line);
+    Room("S0end", [&] { return LastLog() == "end"; });
+    EXPECT_EQ(f->mChat->Lines.Count(), 12);
+    EXPECT_EQ(f->ListBox1->Items.Count(), 0);
+    EXPECT_TRUE(f->ChatOpen);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ChatRoom, CloseLineEndsTheConnectionAndClosesThePanel)
+{
+    Enter();
+    Room("SX", [&] { return !f->ChatOpen; });
+    EXPECT_FALSE(f->cpanel->Visible());
+    EXPECT_EQ(f->MultiPanel->Align(), alClient);
+    ASSERT_TRUE(WaitFor([&] { return room.Last()->state() != QAbstractSocket::ConnectedState; }));
+    // Closed by the room, not left: no goodbye, and Quit finds nothing open.
+    f->ChatQuit->Click();
+    Settle();
+    EXPECT_TRUE(Sent().empty());
+    // The next visit makes a new connection.
+    Enter(1);
+}
+
+TEST_F(ChatRoom, ServerDisconnectClosesThePanel)
+{
+    Enter();
+    room.CloseLast();
+    ASSERT_TRUE(WaitFor([&] { return !f->ChatOpen; }));
+    EXPECT_FALSE(f->cpanel->Visible());
+    EXPECT_FALSE(f->Splitter2->Visible());
+    EXPECT_EQ(f->MultiPanel->Align(), alClient);
+    EXPECT_TRUE(Boxes().empty());
+    Enter(1);
+    EXPECT_TRUE(f->ChatOpen);
+}
+
+// ---- the ignore list
+
+TEST_F(ChatRoom, IgnoredMembersLinesAreNotShownAnywhereInCharactersThreeTo27)
+{
+    Enter();
+    Room("SLBob", [&] { return f->ListBox1->Items.Count() == 1; });
+    f->ListBox1->ClickItem(0);
+    EXPECT_EQ(Boxes(), (std::vector<String>{"Ignore?", "Bob ignored"}));
+    EXPECT_EQ(f->IgnoreList[1], "Bob");
+    const std::string pad22(22, '.');
+    for (const std::string& hidden : std::vector<std::string>{"S0Bob: hi", "S0Bobby: hi", "S0Ann: hey Bob", "S0" + pad22 + "Bob"})
+        room.SendLine(hidden);
+    Room("S0" + pad22 + ".Bob", [&] { return LastLog() == String(pad22 + ".Bob"); });
+    Room("S0Ann: hello", [&] { return LastLog() == "Ann: hello"; });
+    EXPECT_EQ(f->mChat->Lines.Count(), 13);
+    // Answering No stops ignoring.
+    Answer(mrNo);
+    f->ListBox1->ClickItem(0);
+    EXPECT_EQ(f->IgnoreList[1], "");
+    Room("S0Bob: back", [&] { return LastLog() == "Bob: back"; });
+}
+
+TEST_F(ChatRoom, TheEleventhIgnoredNameIsRefusedAndANameMayTakeTwoSlots)
+{
+    Enter();
+    for (int k = 1; k <= 10; ++k)
+        f->ListBox1->Items.Add(k <= 2 ? String("  Twice ") : "P" + IntToStr(k));
+    f->ListBox1->Items.Add("Eleven");
+    for (int k = 0; k < 10; ++k)
+        f->ListBox1->ClickItem(k);
+    EXPECT_EQ(f->IgnoreList[1], "Twice");   // without its blanks
+    EXPECT_EQ(f->IgnoreList[2], "Twice");
+    EXPECT_EQ(f->IgnoreList[10], "P10");
+    App().ClearMessages();
+    f->ListBox1->ClickItem(10);
+    EXPECT_EQ(Boxes(), (std::vector<String>{"Ignore?", "List full"}));
+    for (const String& n : f->IgnoreList)
+        EXPECT_NE(n, "Eleven");
+    // No empties both slots of a name; for a name not stored it changes nothing.
+    Answer(mrNo);
+    f->ListBox1->ClickItem(10);
+    f->ListBox1->ClickItem(0);
+    EXPECT_EQ(f->IgnoreList[1], "");
+    EXPECT_EQ(f->IgnoreList[2], "");
+    EXPECT_EQ(f->IgnoreList[3], "P3");
+    // The list survives leaving and entering again.
+    f->ChatQuit->Click();
+    Enter(1);
+    EXPECT_EQ(f->IgnoreList[10], "P10");
+}
+
+TEST_F(ChatRoom, IgnoreClickWithNoMemberOrABlankNameAsksNothing)
+{
+    Enter();
+    f->ListBox1->Items.Add("   ");
+    f->ListBox1->ClickItem(-1);     // beside the names: nothing selected
+    f->ListBox1->ClickItem(0);      // a blank entry
+    f->ListBox1->Items.Clear();
+    f->ListBox1Click(f->ListBox1);  // an empty list
+    EXPECT_TRUE(Boxes().empty());
+    for (const String& n : f->IgnoreList)
+        EXPECT_EQ(n, "");
+}
+
+// ---- the player's lines
+
+TEST_F(ChatRoom, EnterSendsEachLineOfTheInputAndEmptiesIt)
+{
+    Enter();
+    const struct {
+        const char* typed;
+        int caret;   // -1: at the end
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"", -1, {"BPlayer: "}},
+        {"hello", -1, {"BPlayer: hello"}},
+        {"one\ntwo", -1, {"BPlayer: one", "BPlayer: two"}},
+        {"hello", 3, {"BPlayer: hel", "BPlayer: lo"}},   // Enter in the middle of a line
+    };
+    size_t seen = 0;
+    for (const auto& c : cases) {
+        QPlainTextEdit* e = f->mtext->Editor();
+        e->setPlainText(c.typed);
+        QTextCursor cur = e->textCursor();
+        cur.setPosition(c.caret < 0 ? int(e->toPlainText().size()) : c.caret);
+        e->setTextCursor(cur);
+        PressEnter();
+        ASSERT_TRUE(WaitFor([&] { return Sent().size() == seen + c.sent.size(); })) << c.typed;
+        const std::vector<std::string> sent = Sent();
+        EXPECT_EQ(std::vector<std::string>(sent.begin() + long(seen), sent.end()), c.sent) << c.typed;
+        EXPECT_EQ(f->mtext->Lines.Count(), 0);
+        EXPECT_TRUE(e->toPlainText().isEmpty());
+        seen += c.sent.size();
+    }
+    // Other keys send nothing.
+    QTest::keyClicks(f->mtext->Editor(), "abc");
+    Settle();
+    EXPECT_EQ(Sent().size(), seen);
+    EXPECT_EQ(f->mtext->Lines.Count(), 1);
+}
+
+TEST_F(ChatRoom, QuickPhrasesSendTheirHints)
+{
+    Enter();
+    TPanel* panels[] = {f->Panel17, f->Panel19, f->Panel20, f->Panel21, f->Panel22, f->Panel23, f->Panel24, f->Panel25};
+    for (TPanel* p : panels)
+        p->Click();
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 8; }));
+    const std::vector<std::string> want = {"BPlayer: laugh", "BPlayer: way", "BPlayer: luck",
+        "BPlayer: BINGO!!!", "BPlayer: me won", "BPlayer: hi all", "BPlayer: thanks", "BPlayer: bye now"};
+    EXPECT_EQ(Sent(), want);
+}
+
+TEST_F(ChatRoom, RefreshEmptiesTheMembersAndAsksTheRoomClearEmptiesTheLog)
+{
+    Enter();
+    Room("SLAnn", [&] { return f->ListBox1->Items.Count() == 1; });
+    f->Panel9->Click();
+    EXPECT_EQ(f->ListBox1->Items.Count(), 0);
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 1; }));
+    EXPECT_EQ(Sent()[0], "L");
+    f->Panel4->Click();
+    EXPECT_EQ(f->mChat->Lines.Count(), 0);
+}
+
+// ---- rooms that cannot be reached, overlong lines, lines that cannot go out
+
+TEST_F(ChatRoom, UnreachableRoomShowsTheFailureInTheLogAndQuitClosesThePanel)
+{
+    const struct {
+        String address, port;
+    } cases[] = {
+        {"no such host", "5000"},                          // cannot even start
+        {"127.0.0.1", "12ab"},                             // not a port
+        {"127.0.0.1", IntToStr(RefusingPort())},           // refused
+    };
+    for (const auto& c : cases) {
+        App().ClearMessages();
+        f->ChatRooms[3].Address = c.address;
+        f->ChatRooms[3].Port = c.port;
+        f->ChatRoom3->Click();
+        ASSERT_TRUE(WaitFor([&] { return f->mChat->Lines.Count() == 1; })) << c.address << ":" << c.port;
+        EXPECT_EQ(f->mChat->Lines[0], "No connection");
+        EXPECT_TRUE(f->ChatOpen);
+        EXPECT_TRUE(f->cpanel->Visible());
+        EXPECT_TRUE(Boxes().empty());
+        // Typed lines stay while there is no connection.
+        f->mtext->Editor()->setPlainText("anyone?");
+        f->mtext->CaretToEnd();
+        PressEnter();
+        EXPECT_EQ(f->mtext->Editor()->toPlainText(), "anyone?");
+        f->SendChatPhrase("hi");
+        f->ChatQuit->Click();
+        EXPECT_FALSE(f->ChatOpen);
+        EXPECT_FALSE(f->cpanel->Visible());
+        EXPECT_EQ(f->MultiPanel->Align(), alClient);
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
+TEST_F(ChatRoom, OverlongLinesAreDroppedWithOneNoticePerVisit)
+{
+    Enter();
+    const std::string longLine = "S0" + std::string(2021, 'y');   // 2023 bytes: one too many
+    for (int i = 0; i < 3; ++i)
+        room.SendLine(longLine);
+    Room("S0" + std::string(2020, 'z'), [&] { return LastLog() == String(1024, 'z'); });   // 2022 fit
+    EXPECT_TRUE(Boxes().empty());
+    int notices = 0;
+    for (const String& l : f->mChat->Lines.Items())
+        notices += Pos("2022", l) > 0;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(f->mChat->Lines.Count(), 13);
+    EXPECT_TRUE(f->ChatOpen);
+    // A new visit may tell it again.
+    f->JoinChatRoom1->Click();
+    ASSERT_TRUE(WaitFor([&] { return room.Accepted() == 2 && f->ChatClient->Connected() && f->mChat->Lines.Count() == 11; }));
+    room.SendLine(longLine);
+    Room("S0ok", [&] { return LastLog() == "ok"; });
+    EXPECT_EQ(f->mChat->Lines.Count(), 13);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ChatRoom, ALineTooLongToSendStaysInTheInputAndTheLinesAfterItWait)
+{
+    Enter();
+    // "BPlayer: " + 1013 characters + CR LF = 1024 bytes: the longest line the buffer takes.
+    const std::string fits(1013, 'f'), tooLong(1014, 't');
+    QPlainTextEdit* e = f->mtext->Editor();
+    e->setPlainText(QString::fromStdString("first\n" + tooLong + "\nlast"));
+    f->mtext->CaretToEnd();
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 1; }));
+    Settle();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"BPlayer: first"});
+    EXPECT_EQ(e->toPlainText().toStdString(), tooLong + "\nlast");
+    EXPECT_EQ(App().BeepCount(), beeps + 1);
+    // Shortened by the player, everything goes.
+    e->setPlainText(QString::fromStdString(fits + "\nlast"));
+    f->mtext->CaretToEnd();
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 3; }));
+    EXPECT_EQ(Sent()[1], "BPlayer: " + fits);
+    EXPECT_EQ(Sent()[2], "BPlayer: last");
+    EXPECT_EQ(f->mtext->Lines.Count(), 0);
+}
+
+// ---- the panel and the card area
+
+TEST_F(ChatRoom, SplitterAndResizeKeepRoomForBothSides)
+{
+    Enter();
+    f->Splitter2->MoveTo(f->Splitter2->Left() + 40);
+    EXPECT_EQ(f->MultiPanel->Width(), 298);
+    EXPECT_EQ(f->Splitter2->Left(), 298);
+    EXPECT_EQ(f->cpanel->Left() + f->cpanel->Width(), f->PlayPanel->ClientWidth());
+    EXPECT_EQ(f->ListBox1->Columns(), MemberListColumns(f->ListBox1->Width()));
+    // A play area narrowed below the card column leaves the chat panel 100 pixels.
+    f->MultiPanel->SetWidth(f->PlayPanel->Width() - 50);
+    f->FitCardColumnToChat();
+    EXPECT_EQ(f->MultiPanel->Width(), f->PlayPanel->Width() - 100);
+}
