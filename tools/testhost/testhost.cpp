@@ -34,16 +34,6 @@ void SendLine(QTcpSocket* s, const std::string& line)
     s->write(out.data(), static_cast<qint64>(out.size()));
 }
 
-std::string Between(const std::string& line, const std::string& from, const std::string& to)
-{
-    const size_t a = line.find(from);
-    if (a == std::string::npos)
-        return std::string();
-    const size_t start = a + from.size();
-    const size_t b = line.find(to, start);
-    return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -91,6 +81,16 @@ std::string Pad6(int n)
     std::snprintf(buf, sizeof buf, "%06d", n % 1000000);
     return buf;
 }
+}
+
+std::string Between(const std::string& line, const std::string& from, const std::string& to)
+{
+    const size_t a = line.find(from);
+    if (a == std::string::npos)
+        return std::string();
+    const size_t start = a + from.size();
+    const size_t b = line.find(to, start);
+    return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
 }
 
 TestHost::TestHost(TestHostOptions options, QObject* parent)

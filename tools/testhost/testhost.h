@@ -82,6 +82,9 @@ struct TestHostOptions {
     std::string NewsFile;
 };
 
+// The text after the first "from" up to the next "to" (or to the end); empty when "from" is absent.
+std::string Between(const std::string& line, const std::string& from, const std::string& to);
+
 class TestHost : public QObject {
     Q_OBJECT
 public:

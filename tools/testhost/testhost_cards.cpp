@@ -7,16 +7,6 @@
 #include <cstdio>
 
 namespace {
-std::string After(const std::string& line, const std::string& from, const std::string& to)
-{
-    const size_t a = line.find(from);
-    if (a == std::string::npos)
-        return std::string();
-    const size_t start = a + from.size();
-    const size_t b = line.find(to, start);
-    return line.substr(start, b == std::string::npos ? std::string::npos : b - start);
-}
-
 // "12.34" as 1234; anything unreadable counts as 0.
 long long Cents(const std::string& amount)
 {
@@ -71,7 +61,7 @@ std::string TestHost::BuyReply(const std::string& line)
         return "PPL!LOGINNOGame is being set up, sales are closed";
     int faces = 4;
     try {
-        faces = std::clamp(std::stoi(After(line, "#!NC", "#!LA")), 1, 4);
+        faces = std::clamp(std::stoi(Between(line, "#!NC", "#!LA")), 1, 4);
     } catch (...) {
     }
     BalanceText();
@@ -85,7 +75,7 @@ std::string TestHost::BuyReply(const std::string& line)
     std::snprintf(ticket, sizeof ticket, "%s.%05d.%05d", GameNumber().c_str(), ticket_ % 100000,
         (serial_ + ticket_) % 100000);
     // The faces offered for the serial, the first of them as many as were bought.
-    const std::string serial = After(line, "#!AT", "#!SK");
+    const std::string serial = Between(line, "#!AT", "#!SK");
     const auto offered = offered_.find(serial);
     const std::string bought = offered != offered_.end() ? offered->second.substr(0, 25 * faces) : FaceText(faces);
     if (boughtGame_ != gameNumber_) {

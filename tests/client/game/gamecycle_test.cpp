@@ -435,7 +435,7 @@ TEST_F(GameCycle, CallsRunningOutOrAnEndPastThemEndTheGame)
         const char* end;
         String calls;
     };
-    for (const Case c : {Case{"200", "3"}, Case{"-3", "0"}}) {
+    for (const Case& c : {Case{"200", "3"}, Case{"-3", "0"}}) {
         SCOPED_TRACE(c.end);
         ToSales(20);
         Buy();
