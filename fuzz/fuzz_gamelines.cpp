@@ -11,6 +11,7 @@
 #include "game/canvas.h"
 #include "game/startup.h"
 #include "os/dataprotect.h"
+#include "support/fuzzclient.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,39 +23,18 @@
 #include <string>
 
 namespace {
-QTemporaryDir* folder = nullptr;
 ManualClock* gameClock = nullptr;
-
-void WriteFile(const std::string& name, const std::string& body)
-{
-    QDir(folder->path()).mkpath(QString::fromStdString(name).section('/', 0, -2));
-    std::ofstream(folder->filePath(QString::fromStdString(name)).toStdString(), std::ios::binary) << body;
-}
 
 void Start()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    static int argc = 1;
-    static char name[] = "fuzz_gamelines";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    folder = new QTemporaryDir;
-    gameClock = new ManualClock;
-    Clock::Install(gameClock);
-    // The pictures of the installation and the pattern grids a line can name, so nothing is fetched.
-    WriteFile("sounds/null.wav", "RIFF");
-    const std::string data = std::string(PL_SOURCE_ROOT) + "/data/";
-    for (const char* picture : {"logo.gif", "NAgrid.gif", "grid.gif", "winnerbox.gif", "bingo.gif", "bde.gif",
-             "bdblu.gif", "bdblua.gif", "bdred.gif", "bdreda.gif", "bdbla.gif", "bdblaa.gif", "bdgre.gif",
-             "bdgrea.gif", "bdyel.gif", "bdyela.gif"}) {
-        std::ifstream in(data + picture, std::ios::binary);
-        WriteFile(picture, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    SetProgramFolder(folder->path().toStdString());
-    dataprotect::SetKeyFile(folder->filePath("user.key").toStdString());
-    App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
-    CreateClientWindows();
+    StartFuzzClient("fuzz_gamelines",
+        {"logo.gif", "NAgrid.gif", "grid.gif", "winnerbox.gif", "bingo.gif", "bde.gif", "bdblu.gif", "bdblua.gif",
+            "bdred.gif", "bdreda.gif", "bdbla.gif", "bdblaa.gif", "bdgre.gif", "bdgrea.gif", "bdyel.gif",
+            "bdyela.gif"},
+        [] {
+            gameClock = new ManualClock;
+            Clock::Install(gameClock);
+        });
     Form1->UserName = "ABCDEF123";
     Form1->FirstLogin = false;
 }

@@ -11,6 +11,7 @@
 #include "game/langutils.h"
 #include "game/startup.h"
 #include "os/dataprotect.h"
+#include "support/fuzzclient.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,35 +23,11 @@
 #include <string>
 
 namespace {
-QTemporaryDir* folder = nullptr;
-
-void WriteFile(const std::string& name, const std::string& body)
-{
-    QDir(folder->path()).mkpath(QString::fromStdString(name).section('/', 0, -2));
-    std::ofstream(folder->filePath(QString::fromStdString(name)).toStdString(), std::ios::binary) << body;
-}
-
 void Start()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    static int argc = 1;
-    static char name[] = "fuzz_requestreply";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    folder = new QTemporaryDir;
     // Every file that a reply could make the client look for is there or refused by name, so
     // nothing goes to the network.
-    WriteFile("sounds/null.wav", "RIFF");
-    const std::string data = std::string(PL_SOURCE_ROOT) + "/data/";
-    for (const char* picture : {"logo.gif", "NAgrid.gif", "grid.gif", "winnerbox.gif"}) {
-        std::ifstream in(data + picture, std::ios::binary);
-        WriteFile(picture, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    SetProgramFolder(folder->path().toStdString());
-    dataprotect::SetKeyFile(folder->filePath("user.key").toStdString());
-    App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
-    CreateClientWindows();
+    StartFuzzClient("fuzz_requestreply", {"logo.gif", "NAgrid.gif", "grid.gif", "winnerbox.gif"});
     Form1->GameHost.clear();   // a request channel that cannot open: a message, no traffic
     Form1->ImageHost.clear();
     Form1->FilesHost.clear();
