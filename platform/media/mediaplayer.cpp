@@ -150,11 +150,16 @@ bool ReadWaveBytes(const String& path, std::vector<Uint8>& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const size_t size = bytes.size();
-    if (size < 12 || SDL_memcmp(bytes.data(), "RIFF", 4) != 0)
+    size_t at = 0;
+    if (size >= 12 && SDL_memcmp(bytes.data(), "RIFF", 4) == 0) {
+        if (Get32(bytes, 4) > size - 8)
+            Put32(bytes, 4, static_cast<Uint32>(std::min<size_t>(size - 8, UINT32_MAX)));
+        at = 12;
+    } else if (size >= 4 && SDL_memcmp(bytes.data(), "WAVE", 4) == 0) {
+        at = 4;   // the reader also takes a wave form whose RIFF header is missing
+    } else {
         return true;
-    if (Get32(bytes, 4) > size - 8)
-        Put32(bytes, 4, static_cast<Uint32>(std::min<size_t>(size - 8, UINT32_MAX)));
-    size_t at = 12;
+    }
     while (at + 8 <= size) {
         size_t length = Get32(bytes, at + 4);
         size_t room = size - (at + 8);
