@@ -18,10 +18,12 @@ void ScopedTempDir::Write(const String& name, const String& content) const
     out << content;
 }
 
-String ScopedTempDir::Read(const String& name) const
+String ReadFileBytes(const String& path)
 {
-    std::ifstream in(File(name), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
+
+String ScopedTempDir::Read(const String& name) const { return ReadFileBytes(File(name)); }

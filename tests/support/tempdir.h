@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <string>
 
+// The whole content of a file, empty when it cannot be read.
+String ReadFileBytes(const String& path);
+
 class ScopedTempDir {
 public:
     ScopedTempDir();

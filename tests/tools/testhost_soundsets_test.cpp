@@ -14,19 +14,12 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include "tempdir.h"
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
 namespace fs = std::filesystem;
-
-String ReadFile(const String& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TestHostOptions Serving()
 {
@@ -63,12 +56,12 @@ TEST(TestHostSoundSets, ListPagesPackagesAndNews)
         {"/DIVOZerev/clist.asp", 200, "count:4%cset1:Kelly (classic caller)%cset2:Bingo Bob%cset3:Unsigned package (test)%cset4:Altered package (test)%"},
         {"/divozerev/BLIST.asp", 200, ""},
         {"/DIVOZerev/alist.asp", 200, ""},
-        {"/sounds/cset2.exe", 200, ReadFile(String(PL_TESTHOST_FILES) + "/packages/cset2.exe")},
-        {"/sounds/aset3.exe", 200, ReadFile(String(PL_TESTHOST_FILES) + "/packages/aset3.exe")},
+        {"/sounds/cset2.exe", 200, ReadFileBytes(String(PL_TESTHOST_FILES) + "/packages/cset2.exe")},
+        {"/sounds/aset3.exe", 200, ReadFileBytes(String(PL_TESTHOST_FILES) + "/packages/aset3.exe")},
         {"/sounds/cset9.exe", 404, ""},
         {"/sounds/../packages/cset1.exe", 404, ""},
         {"/sounds/other.exe", 404, ""},
-        {"/news/default.rtf", 200, ReadFile(PL_TESTHOST_NEWS)},
+        {"/news/default.rtf", 200, ReadFileBytes(PL_TESTHOST_NEWS)},
     };
     for (const Case& c : cases) {
         int status = 0;

@@ -16,14 +16,6 @@
 namespace {
 const String kSignDir = PL_TESTSIGN_DIR;
 
-String ReadFile(const String& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TestHostOptions Upgrading(int rate)
 {
     TestHostOptions o;
@@ -92,7 +84,7 @@ TEST(TestHostUpdate, TheUpdaterFetchesTheSignedFileAndOpensIt)
         EXPECT_TRUE(App().Messages().empty());
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].Args, std::vector<String>{dir.File("kavotmp.exe")});
-        EXPECT_TRUE(ReadFile(dir.File("kavotmp.exe")) == ReadFile(kSignDir + "/signed.exe"));
+        EXPECT_TRUE(ReadFileBytes(dir.File("kavotmp.exe")) == ReadFileBytes(kSignDir + "/signed.exe"));
         EXPECT_TRUE(form.Ended());
         if (rate > 0) {
             EXPECT_GT(progress, 2);   // the paced file comes in several parts

@@ -15,21 +15,13 @@
 namespace {
 namespace fs = std::filesystem;
 
-String ReadFile(const String& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The news document pandoc wrote from tools/testhost/news.md.
 String WordProcessorNews()
 {
     const String path = PL_TESTHOST_NEWS;
     if (path.empty() || !fs::exists(path))
         ADD_FAILURE() << "pandoc is needed for the news document (scripts/setup.sh installs it)";
-    return ReadFile(path);
+    return ReadFileBytes(path);
 }
 
 HttpReply Ok(const String& body, int delayMs = 0)

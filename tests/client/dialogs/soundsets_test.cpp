@@ -23,16 +23,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-String ReadFile(const String& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The test programs of the build folder: signed under the test trust store, or not.
-String Sample(const char* name) { return ReadFile(String(PL_TESTSIGN_DIR) + "/" + name); }
+String Sample(const char* name) { return ReadFileBytes(String(PL_TESTSIGN_DIR) + "/" + name); }
 
 HttpReply Ok(const String& body, int delayMs = 0)
 {
@@ -235,7 +227,7 @@ TEST_F(SoundSets, ASignedCallerPackageReplacesTheOldVoiceAndIsOpenedOnce)
     EXPECT_EQ(opened[0].Program, shell::Opener());
     ASSERT_EQ(opened[0].Args.size(), 1u);
     EXPECT_EQ(fs::path(opened[0].Args[0]), fs::path(dir.File("cset2.exe")));
-    EXPECT_EQ(ReadFile(dir.File("cset2.exe")), Sample("signed.exe"));
+    EXPECT_EQ(ReadFileBytes(dir.File("cset2.exe")), Sample("signed.exe"));
     for (const String& f : CallerSetFiles("cs2"))
         EXPECT_FALSE(Exists(f)) << f;
     EXPECT_TRUE(Exists("sounds\\cs1B1.wav"));
