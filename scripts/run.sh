@@ -6,15 +6,18 @@
 #                              updater fetches a signed test program (slowly, to watch it come)
 #   scripts/run.sh --two       two clients, each in a program folder of its own, so two players
 #                              (log in with two different player IDs) can meet in a chat room
+#   scripts/run.sh [--upgrade | --two] TESTHOST-OPTIONS...
+#                              further options go to the test host, for instance
+#                              --hostile html-alias or --fault no-calls (see the README)
 set -euo pipefail
 UPGRADE=0
 TWO=0
 case "${1:-}" in
-  "") ;;
-  --upgrade) UPGRADE=1 ;;
-  --two) TWO=1 ;;
-  *) echo "usage: $0 [--upgrade | --two]" >&2; exit 2 ;;
+  --upgrade) UPGRADE=1; shift ;;
+  --two) TWO=1; shift ;;
+  --help|-h) echo "usage: $0 [--upgrade | --two] [test host options...]"; exit 0 ;;
 esac
+EXTRA_HOST_OPTIONS=("$@")
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
 build_tree build
@@ -52,7 +55,7 @@ fi
 "$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
   --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
   $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) \
-  "${HOST_OPTIONS[@]}" &
+  "${HOST_OPTIONS[@]}" "${EXTRA_HOST_OPTIONS[@]}" &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
 

@@ -64,6 +64,7 @@ int main(int argc, char** argv)
         {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent",
             [&](const QString& v) { o.Fault = v.toStdString(); }},
         {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},
+        {"hostile", "hostile behaviours, separated by commas (see the README)", [&](const QString& v) { o.Hostile = v.toStdString(); }},
         {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
     for (const Opt& opt : opts)

@@ -68,6 +68,9 @@ struct TestHostOptions {
     // "silent" (no status lines in the sales); every FaultEvery-th game, from the first.
     std::string Fault;
     int FaultEvery = 1;
+    // Hostile behaviours of a broken or malicious service, played to see what the client does
+    // with them: names separated by commas (the README lists them). Empty: a well-behaved host.
+    std::string Hostile;
 
     // Card sales and winners (testhost_cards.cpp).
     std::string CardPrice = "0.25";      // taken off the balance for every face bought
@@ -121,6 +124,8 @@ public:
     // The number of games started so far, and whether the fault is played in the current one.
     int GamesStarted() const { return gamesStarted_; }
     bool FaultThisGame(const std::string& fault) const;
+    // True when the --hostile list names this behaviour.
+    bool Hostile(const std::string& name) const;
     static std::string GameOverLine() { return "PPLGS$0D%0"; }
 
 private:

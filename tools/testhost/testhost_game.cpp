@@ -27,6 +27,18 @@ bool TestHost::FaultThisGame(const std::string& fault) const
     return (gameNumber_ - o_.FirstGame) % every == 0;
 }
 
+bool TestHost::Hostile(const std::string& name) const
+{
+    size_t from = 0;
+    while (from <= o_.Hostile.size()) {
+        const size_t comma = std::min(o_.Hostile.find(',', from), o_.Hostile.size());
+        if (o_.Hostile.compare(from, comma - from, name) == 0 && !name.empty())
+            return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
 std::string TestHost::CallsForGame()
 {
     std::vector<int> balls;
