@@ -294,14 +294,30 @@ public:
     void RequestWinners(const String& gameId);
     void ShowLastGamesWinners1Click(TObject* Sender);
     void ConnecttoGame1Click(TObject* Sender);
-    // A buy has been issued and its reply has not come yet.
-    bool BuyInFlight() const;
+    // A buy line has gone out on the open request connection and its reply has not come yet.
+    bool BuyAwaitingReply() const;
     // What the open request connection has sent: its kind (-1: nothing) and the slot that was
     // current then. A reply is handled for these, whatever has been pressed since.
     int SentRequest = -1;
     int SentSlot = 1;
-    // The slot that the last card request or buy was made for, when the player pressed it.
+    // The serial that the buy line on the open connection names.
+    String SentSerial;
+    // The request that the request channel was opened for, and the slot that was current then:
+    // a press refused meanwhile changes PendingRequest, never what goes out.
+    int IssuedRequest = -1;
     int RequestSlot = 1;
+    // A request asked for while a buy awaits its reply (-1: none); it is asked for again once the
+    // buy's reply has been handled or its connection has ended.
+    int HeldRequest = -1;
+    void HoldRequest(int kind);
+    void ReleaseHeldRequest();
+    // Opens channel k; on the request channel for the issued request as it stands (a retry).
+    void OpenChannel(int k);
+    // The buy's connection ended without a reply that could be read.
+    void BuyNotConfirmed();
+    // The request line did not fit the connection's write buffer: nothing went out.
+    void RequestNotSent(int kind);
+    void BasicClientSocket1Disconnect(TBasicClientSocket* Sender, TLineSocket* Socket);
     // The same for the reply being routed now.
     int ReplyRequest = -1;
     int ReplySlot = 1;
@@ -310,6 +326,8 @@ public:
 
     // ---- replies of the request channel
     void HandleLoginReply(const String& line);
+    // The login success being handled has read every field its countdown needs.
+    bool LoginReadToCountdown = false;
     void HandleOneSlotReply(const String& line, int kind, int slot);
     void HandleAllSlotsReply(const String& line);
     void HandleBuyReply(const String& line, int slot);

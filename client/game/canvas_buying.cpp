@@ -25,7 +25,6 @@ void AskForSlot(TForm1& f, int kind)
     f.PendingRequest = kind;
     if (f.RequestBusy)
         return;
-    f.RequestSlot = f.CurrentCard;
     f.DisableCardButtons();
     f.RequestBusy = true;
     f.tbimage->Hide();
@@ -80,7 +79,6 @@ void TForm1::Button3Click(TObject*)
         Beep();
         return;
     }
-    RequestSlot = CurrentCard;
     DisableCardButtons();
     RequestBusy = true;
     for (TControl* c : std::initializer_list<TControl*>{tbimage, tbtext, s1image, s1text, s2image, s3image, s4image})
@@ -171,11 +169,50 @@ void TForm1::RequestWinners(const String& gameId)
 
 void TForm1::ShowLastGamesWinners1Click(TObject*) { RequestWinners("000000"); }
 
-bool TForm1::BuyInFlight() const
+bool TForm1::BuyAwaitingReply() const
 {
-    if (!RequestBusy)
-        return false;
-    return SentRequest == rqBuy || (SentRequest < 0 && PendingRequest == rqBuy);
+    return SentRequest == rqBuy && BasicClientSocket1->Socket()->Connected();
+}
+
+void TForm1::HoldRequest(int kind)
+{
+    HeldRequest = kind;
+    status->SetCaption("Please wait: your card purchase is being confirmed.");
+}
+
+void TForm1::ReleaseHeldRequest()
+{
+    const int kind = HeldRequest;
+    HeldRequest = -1;
+    // Each is asked for anew, so it tests what the buy has changed (a login after a purchase is
+    // refused). A card request or a second buy is not repeated: the buttons come back for it.
+    switch (kind) {
+    case rqLogin:
+        Connect();
+        break;
+    case rqWinners:
+        RequestWinners(WinnersGameId);
+        break;
+    case rqAllSlots:
+        RequestCardSlots();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::BuyNotConfirmed()
+{
+    RequestBusy = false;
+    Beep();
+    status->SetCaption("Your card purchase was not confirmed.");
+    UpdateBuyControls();
+    EnableCardButtons();
+    Refresh1Click(this);
+    Dispatch([this] { ReleaseHeldRequest(); });
+    ShowMessage("The Bingo Host did not confirm your card purchase: the connection ended before its "
+                "answer came. Your balance at your next login, or your account on the game site, "
+                "shows whether the card was bought.");
 }
 
 void TForm1::ConnecttoGame1Click(TObject*)
@@ -186,7 +223,7 @@ void TForm1::ConnecttoGame1Click(TObject*)
     }
     // Closing the request channel now would lose the host's answer to a buy it may already
     // have taken the money for.
-    if (BuyInFlight()) {
+    if (BuyAwaitingReply()) {
         Beep();
         status->SetCaption("Please wait: your card purchase is being confirmed.");
         return;

@@ -84,6 +84,7 @@ void TForm1::CreateComponents()
     BasicClientSocket1 = new TBasicClientSocket;
     BasicClientSocket1->Port = "1000";
     BasicClientSocket1->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket1Connect(s, c); };
+    BasicClientSocket1->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket1Disconnect(s, c); };
     BasicClientSocket3 = new TBasicClientSocket;
     BasicClientSocket3->Port = "6000";
     BasicClientSocket3->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket3Connect(s, c); };

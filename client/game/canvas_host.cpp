@@ -10,6 +10,7 @@
 #include "core/exceptions.h"
 #include "hostcheck.h"
 #include "hostprotocol.h"
+#include "loginform.h"
 #include "net/basicclientsocket.h"
 
 namespace {
@@ -27,6 +28,12 @@ void TForm1::Connect()
     }
     if (GameRunning)
         return;
+    // A new login, or the end of the client for an update, would lose the host's answer to a buy
+    // that it may already have charged: the login waits for that answer.
+    if (BuyAwaitingReply()) {
+        HoldRequest(rqLogin);
+        return;
+    }
     PendingRequest = rqLogin;
     if (WebLoginDone) {
         label4->Show();
@@ -42,7 +49,21 @@ void TForm1::Connect()
     OpenSocket(1, "1000");
 }
 
-void TForm1::OpenSocket(int k, const String& port)
+void TForm1::OpenSocket(int k, const String&)
+{
+    if (k == 1) {
+        if (BuyAwaitingReply()) {
+            HoldRequest(PendingRequest);
+            return;
+        }
+        // What goes out is the request asked for now, for the slot on screen now.
+        IssuedRequest = PendingRequest;
+        RequestSlot = CurrentCard;
+    }
+    OpenChannel(k);
+}
+
+void TForm1::OpenChannel(int k)
 {
     TBasicClientSocket* channel = nullptr;
     TRetryDelay* retry = nullptr;
@@ -144,10 +165,11 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         Socket->SetReadBufferSize(2048);
         Socket->SetWriteBufferSize(1024);
         Socket->OnLine = [this](const String& line) { RequestLineReceived(line); };
-        // The line is built now, for the request pending at this moment.
+        // The line is built for the request that opened the channel, on the slot on which it was
+        // pressed: a press refused meanwhile, or paging, changes neither.
+        const int kind = IssuedRequest;
         RequestContext context;
-        // A buy is for the slot on which it was pressed, whatever has been paged to since.
-        if (PendingRequest == rqBuy) {
+        if (kind == rqBuy) {
             CardPanel1* slot = CardPanels[RequestSlot];
             if (slot && slot->bingoCards[1]) {
                 context.CardSerial = slot->bingoCards[1]->cardSerial;
@@ -155,11 +177,15 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
             }
         }
         context.WinnersGameId = WinnersGameId;
-        if (const auto line = RequestLine(*this, context)) {
-            Socket->SendLine(*line);
+        if (const auto line = RequestLine(*this, kind, context)) {
+            if (!Socket->SendLine(*line)) {
+                RequestNotSent(kind);
+                return;
+            }
             Socket->Flush();
-            SentRequest = PendingRequest;
+            SentRequest = kind;
             SentSlot = RequestSlot;
+            SentSerial = context.CardSerial;
         }
         return;
     }
@@ -168,7 +194,8 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
     ProgressBar1->SetPosition(ConnectRetries);
     if (ConnectRetries > kRetryAlertLimit)
         ShowBadComms();
-    RetryDelay1.Schedule([this] { OpenSocket(1, "1000"); });
+    // The retry sends the request that was asked for, not a press refused since.
+    RetryDelay1.Schedule([this] { OpenChannel(1); });
 }
 
 void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
@@ -205,6 +232,35 @@ void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
     RetryDelay4.Schedule([this] { OpenSocket(4, "9990"); });
 }
 
+void TForm1::BasicClientSocket1Disconnect(TBasicClientSocket*, TLineSocket*)
+{
+    // The host ended the connection without a reply: none can come now.
+    const int sent = SentRequest;
+    SentRequest = -1;
+    if (sent == rqBuy)
+        BuyNotConfirmed();
+}
+
+void TForm1::RequestNotSent(int kind)
+{
+    // The socket layer sends nothing of a line longer than the write buffer, and the host would
+    // wait for it for ever: the connection is given up and the player told.
+    BasicClientSocket1->Close();
+    SentRequest = -1;
+    RequestBusy = false;
+    const String text = kind == rqBuy
+        ? "Your card purchase could not be sent to the Bingo Host: the request is longer than a "
+          "connection takes (your alias is too long). Nothing was bought."
+        : "Your request could not be sent to the Bingo Host: it is longer than a connection takes.";
+    Beep();
+    status->SetCaption(text);
+    UpdateBuyControls();
+    EnableCardButtons();
+    if (kind == rqLogin && logindialog)
+        logindialog->Show();
+    ShowMessage(text);
+}
+
 void TForm1::RequestLineReceived(const String& line)
 {
     BasicClientSocket1->Close();
@@ -218,13 +274,29 @@ void TForm1::RouteRequestReply(const String& line)
     const int sent = SentRequest;
     SentRequest = -1;
     const ReplyRoute route = ::RouteRequestReply(sent, line);
-    if (route.Kind == hmNone)
+    if (route.Kind == hmNone) {
+        // The first line ends the buy's connection: one that is no answer to it leaves the
+        // purchase unconfirmed.
+        if (sent == rqBuy)
+            BuyNotConfirmed();
         return;
+    }
     ReplyRequest = sent;
     ReplySlot = SentSlot;
     if (route.ClearBusyFirst)
         RequestBusy = false;
-    HandleHostMessage(route.Kind, line);
+    if (sent != rqBuy) {
+        HandleHostMessage(route.Kind, line);
+        return;
+    }
+    // The buy has its answer: what waited for it goes out now, also when its handling failed.
+    try {
+        HandleHostMessage(route.Kind, line);
+    } catch (...) {
+        Dispatch([this] { ReleaseHeldRequest(); });
+        throw;
+    }
+    ReleaseHeldRequest();
 }
 
 void TForm1::WaitLineReceived(const String& line)

@@ -20,7 +20,19 @@ void TForm1::HandleHostMessage(int kind, const String& line)
 {
     switch (kind) {
     case hmLogin:
-        HandleLoginReply(line);
+        LoginReadToCountdown = false;
+        try {
+            HandleLoginReply(line);
+        } catch (...) {
+            // A login success that stops before its countdown (a pattern code or a seconds field
+            // that cannot be read) logs nobody in: the player gets the login dialog back.
+            if (LoginReplyForm(line) == lfOK && !LoginReadToCountdown) {
+                status->SetCaption("Login failed: the Bingo Host's answer could not be read. Please log in again.");
+                if (logindialog)
+                    logindialog->Show();
+            }
+            throw;
+        }
         break;
     case hmOneSlot:
         HandleOneSlotReply(line, ReplyRequest, ReplySlot);
@@ -76,6 +88,7 @@ void TForm1::HandleLoginReply(const String& line)
             ParseJackpotTable(HostField(line, 'C'));
         // A seconds field that is no number ends the handling here, before the countdown.
         SecondsToStart = HostIntField(line, '5');
+        LoginReadToCountdown = true;
         LoggedIn = true;
         RequestCardSlots();
         CountdownOn = true;
@@ -173,6 +186,17 @@ void TForm1::HandleBuyReply(const String& line, int slot)
             // card in here, and a purchase flag would refuse every later login.
             Beep();
             status->SetCaption("Your card was bought after you were logged off; reconnect for the next game.");
+            break;
+        }
+        const String serial = HostField(line, 'C');
+        if (SlotCard(slot)->bought || (!serial.empty() && serial != SentSerial)) {
+            // The host names another card than the one asked for, or a slot that is bought
+            // already: the slot keeps the ticket and faces it has.
+            Beep();
+            status->SetCaption("ERROR: the Bingo Host confirmed another card than the one asked for.");
+            ShowMessage("The Bingo Host confirmed another card than the one you asked for; it is not "
+                        "entered on your screen. Your balance shows what was charged, and your "
+                        "account on the game site what was bought.");
             break;
         }
         CardsPurchased = true;

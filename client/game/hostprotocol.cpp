@@ -44,7 +44,12 @@ String WinnersLine(const String& gameId) { return "PPL!GS" + gameId + "##"; }
 
 std::optional<String> RequestLine(MainWindowState& state, const RequestContext& context)
 {
-    switch (state.PendingRequest) {
+    return RequestLine(state, state.PendingRequest, context);
+}
+
+std::optional<String> RequestLine(MainWindowState& state, int kind, const RequestContext& context)
+{
+    switch (kind) {
     case rqLogin:
         state.Credentials = MakeCredentials(state.UserName, state.Password, state.VersionTag);
         return LoginLine(state.Credentials, state.LanguageCode);

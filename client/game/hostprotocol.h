@@ -65,6 +65,8 @@ struct RequestContext {
     String WinnersGameId;
 };
 std::optional<String> RequestLine(MainWindowState& state, const RequestContext& context);
+// The same for a request of the given kind.
+std::optional<String> RequestLine(MainWindowState& state, int kind, const RequestContext& context);
 
 // Number of card faces a one-slot request asks for (1..4), 0 for any other kind.
 int FacesOfRequest(int pendingRequest);

@@ -7,6 +7,7 @@
 #include "testhost.h"
 #include "waitfor.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -218,6 +219,40 @@ TEST(TestHost, PasswordAndRefusalOptions)
     const std::string reply = Ask(refusing, LoginLine(MakeCredentials("ann", "x", "PLWIN466"), "en"));
     EXPECT_EQ(LoginReplyForm(reply), lfRefused);
     EXPECT_EQ(LoginRefusalTextNumber(reply), 1700);
+}
+
+// A buy that the host takes and then answers late, or never: the balance is charged either way,
+// as a real host might have done before the line was lost.
+TEST(TestHost, SlowAndDroppedBuyFaults)
+{
+    const String credentials = MakeCredentials("ann", "pw", "PLWIN466");
+    for (const char* fault : {"slow-buy", "drop-buy"}) {
+        TestHostOptions o = Fast();
+        o.TickMs = 100000;
+        o.SalesSeconds = 30;
+        o.Fault = fault;
+        o.BuyDelayMs = 300;
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        // Other requests are answered at once.
+        EXPECT_TRUE(CardReplyOk(Ask(host, CardRequestLine()))) << fault;
+        QElapsedTimer sent;
+        sent.start();
+        Channel c(host.RequestPort(), BuyLine(credentials, "1234", "Ann", 4, "en"));
+        bool closed = false;
+        c.socket.OnDisconnect = [&](TBasicClientSocket*, TLineSocket*) { closed = true; };
+        if (std::string(fault) == "slow-buy") {
+            ASSERT_TRUE(WaitFor([&] { return !c.lines.empty(); })) << fault;
+            EXPECT_GE(sent.elapsed(), 300);
+            EXPECT_EQ(BuyReplyForm(c.lines[0]), lfOK);
+            EXPECT_FALSE(closed);
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return closed; })) << fault;
+            EXPECT_TRUE(c.lines.empty());
+        }
+        EXPECT_EQ(HostField(Ask(host, LoginLine(credentials, "en")), '0'), "9.00") << fault;
+    }
 }
 
 TEST(TestHost, WaitingChannelMovesThePlayerToTheGame)

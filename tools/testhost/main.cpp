@@ -63,6 +63,7 @@ int main(int argc, char** argv)
         {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
         {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent",
             [&](const QString& v) { o.Fault = v.toStdString(); }},
+        {"buy-delay-ms", "how late --fault slow-buy answers a buy (default 8000); --fault drop-buy closes it unanswered", [&](const QString& v) { o.BuyDelayMs = toInt(v); }},
         {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},
         {"hostile", "hostile behaviours, separated by commas (see the README)", [&](const QString& v) { o.Hostile = v.toStdString(); }},
         {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},

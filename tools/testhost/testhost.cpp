@@ -310,6 +310,21 @@ void TestHost::OnRequestConnection(QTcpSocket* s)
             const std::string reply = ReplyTo(line);
             if (reply.empty())
                 return;
+            // A buy that the host takes (and charges) but never confirms, or confirms late.
+            const bool buy = line.rfind("PPL!B7", 0) == 0;
+            if (buy && FaultThisGame("drop-buy")) {
+                Note("request: buy closed without a reply");
+                s->disconnectFromHost();
+                return;
+            }
+            if (buy && FaultThisGame("slow-buy")) {
+                Note("request: buy answered in " + std::to_string(o_.BuyDelayMs) + " ms");
+                QTimer::singleShot(std::max(0, o_.BuyDelayMs), s, [this, s, reply] {
+                    Note("request: > " + reply);
+                    SendLine(s, reply);
+                });
+                return;
+            }
             Note("request: > " + reply);
             SendLine(s, reply);
         });

@@ -66,8 +66,11 @@ struct TestHostOptions {
     // calls), "other-game" (a start that names another game than the tickets), "early-start" (the
     // start while half the countdown is left), "credits" (a buy takes the whole balance),
     // "silent" (no status lines in the sales); every FaultEvery-th game, from the first.
+    // On the request channel: "slow-buy" (a buy answered BuyDelayMs late), "drop-buy" (a buy
+    // taken and its connection closed without a reply).
     std::string Fault;
     int FaultEvery = 1;
+    int BuyDelayMs = 8000;
     // Hostile behaviours of a broken or malicious service, played to see what the client does
     // with them: names separated by commas (the README lists them). Empty: a well-behaved host.
     std::string Hostile;
