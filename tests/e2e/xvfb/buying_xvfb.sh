@@ -8,18 +8,22 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init buying
 e2e_start_display
+# A fresh client logged in with real keys and clicks, on the game channel with sales open.
+to_sales() {
+  e2e_stage_client
+  e2e_start_client
+  main="$(e2e_window "DIVOZerev v4.66")"
+  e2e_login "ABCDEF123" "secret"
+  e2e_expect_log host.log "request: < PPL!S6" 10
+  e2e_after_first_login
+  e2e_expect_log host.log "game: connected" 10
+  sleep 1.5
+}
 common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 300 --balance 10.00 --card-price 0.25)
 
 # --- the dropped buy
 e2e_start_host --fault drop-buy "${common[@]}"
-e2e_stage_client
-e2e_start_client
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: < PPL!S6" 10
-e2e_after_first_login
-e2e_expect_log host.log "game: connected" 10
-sleep 1.5
+to_sales
 
 e2e_click "$main" 50 271
 e2e_expect_log host.log "request: buy closed without a reply" 5
@@ -43,14 +47,7 @@ rm -rf "$E2E_WORK/ports" "$E2E_CLIENT"
 
 # --- the slow buy, and the login dialog's Connect while it is out
 e2e_start_host --fault slow-buy --buy-delay-ms 10000 "${common[@]}"
-e2e_stage_client
-e2e_start_client
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: < PPL!S6" 10
-e2e_after_first_login
-e2e_expect_log host.log "game: connected" 10
-sleep 1.5
+to_sales
 
 # "Connect to Game" shows the login dialog (the password is not remembered).
 e2e_click "$main" 24 10
