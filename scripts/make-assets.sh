@@ -184,6 +184,14 @@ winnerbox() {
 }
 winnerbox "$data/winnerbox.gif" '#101040' '#000000'
 
+# The credits-used-up window's picture at its top left: a gold star on the logo's teal badge.
+convert -size 64x64 xc:none \
+    -fill '#007070' -stroke '#ffd700' -strokewidth 2 -draw 'roundrectangle 1,1 62,62 9,9' \
+    -fill '#ffd700' -stroke '#804000' -strokewidth 1 \
+    -draw 'polygon 32,6 38,22 55,22 41,32 46,48 32,38 18,48 23,32 9,22 26,22' \
+    -font "$FONT" -gravity South -stroke none -fill white -pointsize 10 -annotate +0+4 'THANKS' \
+    -colors 32 "$data/thanks.gif"
+
 # The daubing cursor: a round translucent dab, hot spot in its centre. ImageMagick writes the
 # icon layout; the cursor's type (2) and hot spot (16, 16) go into the header afterwards.
 convert -size 32x32 xc:none -fill '#2040ff' -stroke '#000080' -strokewidth 1 \

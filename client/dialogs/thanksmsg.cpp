@@ -2,6 +2,8 @@
 
 #include "game/langutils.h"
 
+#include "core/exceptions.h"
+
 Tmarketdialog* marketdialog = nullptr;
 
 namespace {
@@ -37,6 +39,11 @@ void Tmarketdialog::CreateComponents()
     Image1 = new TImage(this);
     Image1->Name = "Image1";
     Image1->SetBounds(8, 8, 64, 64);
+    // The window's picture comes with the program; without it the corner stays empty.
+    try {
+        Image1->LoadFromFile(kThanksPicture);
+    } catch (const Exception&) {
+    }
 
     ThankT = new TLabel(this);
     ThankT->Name = "ThankT";

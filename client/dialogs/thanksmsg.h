@@ -22,4 +22,7 @@ private:
     void CreateComponents();
 };
 
+// The picture at the window's top left, beside the program.
+constexpr const char* kThanksPicture = "thanks.gif";
+
 extern Tmarketdialog* marketdialog;

@@ -32,8 +32,11 @@ private:
     void MarkOutcome();
 };
 
-// The cached news document and the file a new one is received into before it replaces it.
+// The cached news document and the file a new one is received into before it replaces it. The
+// file fetcher receives a picture into its name up to the first "." plus ".tmp" ("default.gif"
+// into "default.tmp"), and both can run at the first login: a name with a second dot is never
+// one of the fetcher's.
 constexpr const char* kNewsFile = "default.rtf";
-constexpr const char* kNewsTempFile = "default.tmp";
+constexpr const char* kNewsTempFile = "default.rtf.tmp";
 
 extern TForm2* Form2;

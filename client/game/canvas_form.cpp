@@ -313,6 +313,8 @@ void TForm1::CreateSideColumn()
     Panel18->SetBevels(bvNone, bvNone);
     Panel18->SetAlign(alClient);
     Panel18->SetColor(clTeal);
+    // The side controls stand on the skin's tiles, which SidePanel lays out below them.
+    Panel18->SetParentBackground(true);
 
     Label2 = MakeLabel(Panel18, "Label2", 6, 2, "Select Ticket");
     LeftCard = Make<TImage>(Panel18, "LeftCard", 4, 16, 22, 22);

@@ -58,12 +58,19 @@ void TPanel::SetBevels(TBevelCut outer, TBevelCut inner)
     Repaint();
 }
 
+void TPanel::SetParentBackground(bool v)
+{
+    parentBackground_ = v;
+    Repaint();
+}
+
 void TPanel::ApplyCaption() { Repaint(); }
 
 void TPanel::Paint(QPainter& p)
 {
     QRect r = widget_->rect();
-    p.fillRect(r, ToQColor(color_));
+    if (!parentBackground_)
+        p.fillRect(r, ToQColor(color_));
     DrawBevel(p, r, BevelOuter, BevelWidth);
     DrawBevel(p, r.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth), BevelInner, BevelWidth);
     if (!caption_.empty()) {

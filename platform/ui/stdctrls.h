@@ -25,11 +25,16 @@ public:
     int BevelWidth = 1;
     TAlignment Alignment = taCenter;
     void SetBevels(TBevelCut outer, TBevelCut inner);
+    // On: the panel fills nothing of its own, so what lies behind it (its parent, a picture
+    // below it) shows around its controls.
+    bool ParentBackground() const { return parentBackground_; }
+    void SetParentBackground(bool v);
 
 protected:
     void ApplyCaption() override;
     virtual void Paint(QPainter& p);
     PaintedWidget* painted_;
+    bool parentBackground_ = false;
 };
 
 class TLabel : public TControl {

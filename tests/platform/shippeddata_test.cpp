@@ -81,6 +81,7 @@ TEST(ShippedData, ThePicturesLoadInTheSizesOfTheirPlaces)
     ExpectPicture(Data("logo.gif"), 190, 85);
     ExpectPicture(Data("bingo.gif"), 191, 91);
     ExpectPicture(Data("winnerbox.gif"), 349, 272);
+    ExpectPicture(Data("thanks.gif"), 64, 64);
     ExpectPicture(Data("grid.gif"), 60, 60);
     ExpectPicture(Data("NAgrid.gif"), 60, 60);
     ExpectPicture(Data("bde.gif"), 127, 100);

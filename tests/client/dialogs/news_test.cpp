@@ -47,7 +47,7 @@ protected:
     bool Cached() const { return fs::exists(fs::path(dir.File("default.rtf"))); }
     String CachedText() const { return dir.Read("default.rtf"); }
     String Settings() const { return dir.Read("defaults.cfg"); }
-    bool TempLeft() const { return fs::exists(fs::path(dir.File("default.tmp"))); }
+    bool TempLeft() const { return fs::exists(fs::path(dir.File(kNewsTempFile))); }
     bool ErrorShown() const
     {
         for (const auto& m : App().Messages())
