@@ -50,12 +50,18 @@ TForm1::TForm1()
     Name = "Form1";
     MainState = this;
     CreateComponents();
+    // A box that one source asks for while its earlier box is still open is not shown; the
+    // status line tells the player that more came.
+    Application->OnHeldBack = [this](const MessageRecord&, int held) {
+        status->SetCaption("More messages came while a message box was open (" + IntToStr(held) + " not shown)");
+    };
 }
 
 TForm1::~TForm1()
 {
     if (MainState == this)
         MainState = nullptr;
+    Application->OnHeldBack = nullptr;
     delete ChatClient;
     delete BasicClientSocket1;
     delete BasicClientSocket3;

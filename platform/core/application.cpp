@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 
 TApplication& App()
 {
@@ -14,22 +15,108 @@ TApplication& App()
     return app;
 }
 
+namespace {
+// The answer of a box that is held back: the one that changes nothing.
+int HeldAnswer(TMsgButtons buttons)
+{
+    switch (buttons) {
+    case mbYesNo: return mrNo;
+    case mbOKCancel: return mrCancel;
+    default: return mrOk;
+    }
+}
+}
+
 int TApplication::MessageBox(const String& text, const String& caption, TMsgButtons buttons)
 {
-    MessageRecord rec{caption, text, buttons, false};
+    return ShowBox(MessageRecord{caption, text, buttons, false}, HeldAnswer(buttons));
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    if (dynamic_cast<const EAbort*>(&e))
+        return;   // silent by design
+    ShowBox(MessageRecord{Title, e.what(), mbOK, true}, mrOk);
+}
+
+void TApplication::ClearMessages()
+{
+    messages_.clear();
+    lastError_.clear();
+    heldBack_ = 0;
+}
+
+void TApplication::Record(const MessageRecord& rec)
+{
     messages_.push_back(rec);
+    while (messages_.size() > KeptMessages)
+        messages_.pop_front();
+    if (rec.IsError)
+        lastError_ = rec.Text;
+}
+
+// While a box is open its nested loop goes on reading the channel whose line opened it; a peer
+// that sends one bad line after another would otherwise stack boxes until the stack runs out.
+int TApplication::ShowBox(const MessageRecord& rec, int heldAnswer)
+{
+    const void* source = currentSource_;
+    const bool sourceHasBox =
+        source && std::find(openSources_.begin(), openSources_.end(), source) != openSources_.end();
+    if (sourceHasBox || modalDepth_ >= MaxModalDepth) {
+        ++heldBack_;
+        ++heldSinceOpen_;
+        if (OnHeldBack) {
+            auto told = OnHeldBack;
+            try {
+                told(rec, heldSinceOpen_);
+            } catch (...) {
+                // a status line that cannot be written is no reason to lose the event
+            }
+        }
+        return heldAnswer;
+    }
+    Record(rec);
+    openSources_.push_back(source);
+    // The events that the box's own loop handles are events of their own sources.
+    currentSource_ = nullptr;
+    struct Closing {
+        TApplication& app;
+        const void* source;
+        ~Closing()
+        {
+            app.currentSource_ = source;
+            auto it = std::find(app.openSources_.rbegin(), app.openSources_.rend(), source);
+            if (it != app.openSources_.rend())
+                app.openSources_.erase(std::next(it).base());
+            if (app.openSources_.empty())
+                app.heldSinceOpen_ = 0;
+        }
+    } closing{*this, source};
     if (answerer_)
         return answerer_(rec);
+    return ShowOnScreen(rec);
+}
+
+// Text from outside (a host's alias, a file name, a host field in a conversion error) is shown
+// as it stands: never as markup, never with a link that a click would hand to the opener.
+int TApplication::ShowOnScreen(const MessageRecord& rec)
+{
     QMessageBox box;
-    box.setWindowTitle(QString::fromLatin1(caption.c_str()));
-    box.setText(QString::fromLatin1(text.c_str()));
-    if (buttons == mbYesNo)
+    box.setWindowTitle(QString::fromLatin1(rec.Caption.c_str()));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromLatin1(rec.Text.c_str()));
+    if (rec.IsError)
+        box.setIcon(QMessageBox::Critical);
+    if (rec.Buttons == mbYesNo)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    else if (buttons == mbOKCancel)
+    else if (rec.Buttons == mbOKCancel)
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else
         box.setStandardButtons(QMessageBox::Ok);
-    switch (box.exec()) {
+    ++modalDepth_;
+    const int pressed = box.exec();
+    --modalDepth_;
+    switch (pressed) {
     case QMessageBox::Yes:
         return mrYes;
     case QMessageBox::No:
@@ -41,21 +128,6 @@ int TApplication::MessageBox(const String& text, const String& caption, TMsgButt
     }
 }
 
-void TApplication::HandleException(const std::exception& e)
-{
-    if (dynamic_cast<const EAbort*>(&e))
-        return;   // silent by design
-    MessageRecord rec{Title, e.what(), mbOK, true};
-    messages_.push_back(rec);
-    if (answerer_) {
-        answerer_(rec);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Title.c_str()),
-        QString::fromLatin1(e.what()), QMessageBox::Ok);
-    box.exec();
-}
-
 void TApplication::HandleUnknownException() { HandleException(Exception("Unknown error")); }
 
 void TApplication::Beep()
@@ -63,14 +135,6 @@ void TApplication::Beep()
     ++beeps_;
     if (!answerer_)
         QApplication::beep();
-}
-
-String TApplication::LastError() const
-{
-    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
-        if (it->IsError)
-            return it->Text;
-    return String();
 }
 
 int TApplication::Run()
@@ -94,6 +158,8 @@ void TApplication::Terminate()
 
 bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeoutMs)
 {
+    if (modalDepth_ >= MaxModalDepth)
+        return false;   // the stack holds no deeper loop
     QEventLoop loop;
     QTimer round;
     QElapsedTimer real;
@@ -115,24 +181,33 @@ bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeo
         else
             round.start();
     });
+    const void* source = currentSource_;
+    currentSource_ = nullptr;
     ++modalDepth_;
     round.start();
     loop.exec();
     --modalDepth_;
+    currentSource_ = source;
     return done;
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
 
-void Dispatch(const std::function<void()>& handler)
+void Dispatch(const std::function<void()>& handler) { Dispatch(App().CurrentSource(), handler); }
+
+void Dispatch(const void* source, const std::function<void()>& handler)
 {
+    TApplication& app = App();
+    const void* outer = app.currentSource_;
+    app.currentSource_ = source;
     try {
         handler();
     } catch (const std::exception& e) {
-        App().HandleException(e);
+        app.HandleException(e);
     } catch (...) {
-        App().HandleUnknownException();
+        app.HandleUnknownException();
     }
+    app.currentSource_ = outer;
 }
 
 namespace {

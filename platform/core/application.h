@@ -3,6 +3,7 @@
 // the beep, and the one dispatch through which every event reaches the program.
 #include "sysutils.h"
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -33,10 +34,22 @@ public:
     void Beep();
     int BeepCount() const { return beeps_; }
 
-    // Every box shown so far, oldest first (read by tests; harmless in the program).
-    const std::vector<MessageRecord>& Messages() const { return messages_; }
-    void ClearMessages() { messages_.clear(); }
-    String LastError() const;
+    // The boxes shown last, oldest first: at most KeptMessages of them (read by tests).
+    static constexpr size_t KeptMessages = 300;
+    const std::deque<MessageRecord>& Messages() const { return messages_; }
+    void ClearMessages();
+    // The text of the last default error box shown (kept apart from the record above).
+    String LastError() const { return lastError_; }
+
+    // One source (a socket, a timer, a control: whatever its events are dispatched from) has at
+    // most one box open at a time, and boxes nest no deeper than MaxModalDepth loops. A box asked
+    // for past either bound is held back: not shown and not recorded; a question counts as
+    // answered No (or Cancel), and OnHeldBack is told how many came since the open box.
+    static constexpr int MaxModalDepth = 12;
+    int HeldBackCount() const { return heldBack_; }
+    std::function<void(const MessageRecord& box, int heldSinceOpen)> OnHeldBack;
+    // Boxes open now (shown and not yet answered).
+    int OpenBoxes() const { return static_cast<int>(openSources_.size()); }
 
     // Tests answer boxes without a screen; the answerer returns the button pressed. An answerer
     // that calls RunModalLoop keeps its box open, as a person would, while events go on.
@@ -49,8 +62,11 @@ public:
     // everything else (socket lines, timer ticks, media notices, another box) is handled
     // between rounds. Gives up after realTimeoutMs of real time and returns false.
     bool RunModalLoop(const std::function<bool()>& step, int realTimeoutMs = 10000);
-    // Depth of the modal loops running now (0 outside any).
+    // Depth of the modal loops running now (0 outside any). RunModalLoop past MaxModalDepth
+    // runs no loop and returns false at once.
     int ModalDepth() const { return modalDepth_; }
+    // The source whose event runs now (nullptr: none, or a nested loop's own events).
+    const void* CurrentSource() const { return currentSource_; }
 
     // Runs the event loop until the main window closes.
     int Run();
@@ -63,7 +79,18 @@ public:
     void ProcessMessages();
 
 private:
-    std::vector<MessageRecord> messages_;
+    friend void Dispatch(const void* source, const std::function<void()>& handler);
+    // Shows a box through the answerer or on screen, within the bounds above.
+    int ShowBox(const MessageRecord& rec, int heldAnswer);
+    int ShowOnScreen(const MessageRecord& rec);
+    void Record(const MessageRecord& rec);
+
+    std::deque<MessageRecord> messages_;
+    String lastError_;
+    const void* currentSource_ = nullptr;
+    std::vector<const void*> openSources_;   // one entry per open box (nullptr: no source)
+    int heldBack_ = 0;
+    int heldSinceOpen_ = 0;
     Answerer answerer_;
     int beeps_ = 0;
     int modalDepth_ = 0;
@@ -75,8 +102,10 @@ TApplication& App();
 #define Application (&App())
 
 // Runs one event handler: our exceptions (and any other) end up in the default error box, and
-// the program carries on.
+// the program carries on. source names where the event came from (the component or timer),
+// for the one-box-per-source rule; without one the handler counts as the running event's own.
 void Dispatch(const std::function<void()>& handler);
+void Dispatch(const void* source, const std::function<void()>& handler);
 
 // Runs fn from the event loop, at whatever depth it runs next: after the current event, or
 // inside a nested loop that the current event opens. Lets a component hand over to its handler

@@ -139,5 +139,5 @@ void TTimer::Update()
 void TTimer::Fire()
 {
     if (enabled_ && OnTimer)
-        Dispatch(OnTimer);
+        Dispatch(this, OnTimer);
 }

@@ -4,9 +4,11 @@
 #include "core/files.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <deque>
@@ -31,53 +33,132 @@ void OnJpegError(j_common_ptr cinfo)
 }
 
 void OnJpegMessage(j_common_ptr, int) {}
+
+constexpr int kMaxJpegScans = 500;
 }
 
-QImage LoadJpegFile(const String& path)
+namespace {
+void CheckJpegScans(j_common_ptr cinfo)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw EFOpenError("Cannot open file \"" + path + "\"");
+    // A progressive file can repeat tiny scans without end, each one a pass over the picture.
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+}
+
+namespace {
+// Why a picture of this size is not decoded; empty when it may be.
+String SizeRefusal(int64_t width, int64_t height, const String& name)
+{
+    if (width <= 0 || height <= 0)
+        return "Cannot load picture \"" + name + "\": it has no pixels";
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+        return "Picture \"" + name + "\" is too large: " + IntToStr(int(std::min<int64_t>(width, 1 << 30))) +
+            " x " + IntToStr(int(std::min<int64_t>(height, 1 << 30))) + " pixels";
+    return String();
+}
+}
+
+void CheckPictureSize(int64_t width, int64_t height, const String& name)
+{
+    const String refusal = SizeRefusal(width, height, name);
+    if (!refusal.empty())
+        throw EInvalidGraphic(refusal);
+}
+
+namespace {
+int64_t g_decoded = 0;
+}
+
+int64_t PicturesDecoded() { return g_decoded; }
+
+QImage DecodeJpeg(const QByteArray& bytes, const String& name)
+{
+    ++g_decoded;
     jpeg_decompress_struct cinfo;
     JpegError err;
+    jpeg_progress_mgr progress{};
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = OnJpegError;
     err.mgr.emit_message = OnJpegMessage;
+    err.message[0] = 0;
     // Everything that must survive a longjmp lives outside this frame's automatic variables.
     auto image = std::make_unique<QImage>();
+    auto refusal = std::make_unique<String>();
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
+        if (!refusal->empty())
+            throw EInvalidGraphic(*refusal);
         throw EInvalidGraphic(String("JPEG error: ") + err.message);
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
+    progress.progress_monitor = CheckJpegScans;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+        static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
+    // The size the header declares, before the library takes any memory for the pixels.
+    *refusal = SizeRefusal(cinfo.image_width, cinfo.image_height, name);
+    if (!refusal->empty())
+        std::longjmp(err.jump, 1);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width == 0 || cinfo.output_height == 0 ||
-        cinfo.output_width > 16384 || cinfo.output_height > 16384) {
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
-        throw EInvalidGraphic("JPEG error: unsupported picture");
+        cinfo.output_width > cinfo.image_width || cinfo.output_height > cinfo.image_height) {
+        *refusal = "JPEG error: unsupported picture";
+        std::longjmp(err.jump, 1);
     }
     *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    if (image->isNull()) {
+        *refusal = "Not enough memory for picture \"" + name + "\"";
+        std::longjmp(err.jump, 1);
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image->scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return image->convertToFormat(QImage::Format_RGB32);
+    QImage out = image->convertToFormat(QImage::Format_RGB32);
+    if (out.isNull())
+        throw EInvalidGraphic("Not enough memory for picture \"" + name + "\"");
+    return out;
+}
+
+QImage LoadJpegFile(const String& path) { return DecodeJpeg(ReadPictureBytes(path, path), path); }
+
+QByteArray ReadPictureBytes(const String& path, const String& name)
+{
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError("Cannot open file \"" + name + "\". " + file.errorString().toStdString());
+    if (file.size() > MaxPictureFileBytes)
+        throw EInvalidGraphic("Picture \"" + name + "\" is too large: " + IntToStr(int(file.size() >> 20)) + " MB");
+    return file.readAll();
 }
 
 namespace {
-// The still pictures decoded last, with the bytes they came from. Several controls load the same
-// file (a skin's bitmap tiles three panels) and decoding is the dear part of loading, so a file
-// whose bytes are the same as before gives the same picture without being decoded again.
+// Every picture reader of the toolkit (still pictures, animations, cursors) allocates no more
+// than the largest picture allowed.
+void LimitToolkitReaders()
+{
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int((MaxPicturePixels * 4 >> 20) + 16));
+        return true;
+    }();
+    (void)limited;
+}
+
+// The still pictures decoded last, known by a digest of the bytes they came from. Several
+// controls load the same file (a skin's bitmap tiles three panels), and the fetcher's check of
+// an arrived file decodes the picture that its control then shows: decoding is the dear part of
+// loading, so bytes that are the same as before give the same picture without a second decode.
 struct Decoded {
-    QByteArray bytes;
+    QByteArray digest;
     const char* format;
     QImage image;
 };
@@ -87,60 +168,93 @@ std::deque<Decoded>& DecodedPictures()
     return pictures;
 }
 constexpr size_t kKeptPictures = 8;
-constexpr qsizetype kLargestKept = 1 << 20;
 
-bool DecodedBefore(const QByteArray& bytes, const char* format, QImage& image)
+QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+bool DecodedBefore(const QByteArray& digest, const char* format, QImage& image)
 {
     for (const Decoded& d : DecodedPictures())
-        if (d.format == format && d.bytes == bytes) {
+        if (d.format == format && d.digest == digest) {
             image = d.image;
             return true;
         }
     return false;
 }
 
-void KeepDecoded(const QByteArray& bytes, const char* format, const QImage& image)
+// Keeps the picture, with the others up to kKeptPictures and the pixel budget in all.
+void KeepDecoded(const QByteArray& digest, const char* format, const QImage& image)
 {
-    if (bytes.size() > kLargestKept)
-        return;
     auto& pictures = DecodedPictures();
-    pictures.push_front({bytes, format, image});
-    if (pictures.size() > kKeptPictures)
-        pictures.pop_back();
+    pictures.push_front({digest, format, image});
+    int64_t pixels = 0;
+    size_t kept = 0;
+    for (const Decoded& d : pictures) {
+        pixels += int64_t(d.image.width()) * d.image.height();
+        if (kept == kKeptPictures || (kept > 0 && pixels > MaxPicturePixels))
+            break;
+        ++kept;
+    }
+    pictures.resize(kept);
 }
 
-// The first (or only) picture of the file at path, read in the format that asName's extension
-// names; raises EFOpenError or EInvalidGraphic. animated tells whether a GIF holds more frames.
+uint32_t Le16(const QByteArray& d, int at) { return uint8_t(d[at]) | uint32_t(uint8_t(d[at + 1])) << 8; }
+
+// The first (or only) picture of bytes, read in the format that asName's extension names;
+// raises EInvalidGraphic. animated tells whether a GIF holds more frames.
+QImage DecodeData(const QByteArray& bytes, const String& asName, bool& animated)
+{
+    animated = false;
+    LimitToolkitReaders();
+    const String ext = LowerCase(ExtractFileExt(asName));
+    const bool jpeg = ext == ".jpg" || ext == ".jpeg";
+    if (!jpeg && ext != ".gif" && ext != ".bmp")
+        throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    const char* format = jpeg ? "jpg" : ext == ".gif" ? "gif" : "bmp";
+    const QByteArray digest = Digest(bytes);
+    QImage img;
+    if (DecodedBefore(digest, format, img))
+        return img;
+    if (jpeg) {
+        img = DecodeJpeg(bytes, asName);
+        KeepDecoded(digest, format, img);
+        return img;
+    }
+    // The logical screen of a GIF is the size of every frame the reader makes.
+    if (ext == ".gif" && bytes.size() >= 10 && bytes.startsWith("GIF"))
+        CheckPictureSize(Le16(bytes, 6), Le16(bytes, 8), asName);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    ++g_decoded;
+    const QSize declared = reader.size();
+    if (declared.isValid())
+        CheckPictureSize(declared.width(), declared.height(), asName);
+    if (!reader.read(&img) || img.isNull())
+        throw EInvalidGraphic("Cannot load picture \"" + asName + "\": " + reader.errorString().toStdString());
+    CheckPictureSize(img.width(), img.height(), asName);
+    animated = ext == ".gif" && reader.imageCount() > 1;
+    if (!animated)
+        KeepDecoded(digest, format, img);
+    return img;
+}
+
 QImage DecodePicture(const String& path, const String& asName, bool& animated)
 {
     animated = false;
     if (!FileExists(path))
         throw EFOpenError("Cannot open file \"" + asName + "\". No such file or directory");
     const String ext = LowerCase(ExtractFileExt(asName));
-    if (ext == ".jpg" || ext == ".jpeg")
-        return LoadJpegFile(path);
-    if (ext != ".gif" && ext != ".bmp")
+    if (ext != ".jpg" && ext != ".jpeg" && ext != ".gif" && ext != ".bmp")
         throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
-    QFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + asName + "\". " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const char* format = ext == ".gif" ? "gif" : "bmp";
-    QImage img;
-    if (DecodedBefore(bytes, format, img))
-        return img;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (!reader.read(&img) || img.isNull())
-        throw EInvalidGraphic("Cannot load picture \"" + asName + "\": " + reader.errorString().toStdString());
-    animated = ext == ".gif" && reader.imageCount() > 1;
-    if (!animated)
-        KeepDecoded(bytes, format, img);
-    return img;
+    return DecodeData(ReadPictureBytes(path, asName), asName, animated);
 }
+}
+
+QImage DecodePictureData(const QByteArray& bytes, const String& asName)
+{
+    bool animated = false;
+    return DecodeData(bytes, asName, animated);
 }
 
 bool IsPictureFile(const String& fileName, const String& asName)

@@ -4,7 +4,9 @@
 // EFOpenError; the picture then keeps what it held before.
 #include "core/sysutils.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,8 +42,26 @@ private:
     String fileName_;
 };
 
+// The largest picture that is decoded: far above anything the windows show. A header that
+// declares more is refused before any memory is taken for the pixels.
+constexpr int64_t MaxPictureSide = 16384;
+constexpr int64_t MaxPicturePixels = 4096LL * 4096;
+constexpr int64_t MaxPictureFileBytes = 96LL << 20;
+// Raises EInvalidGraphic for a size outside the bounds above (or without pixels).
+void CheckPictureSize(int64_t width, int64_t height, const String& name);
+
 // Decodes a JPEG file with libjpeg; raises EInvalidGraphic on a damaged file.
 QImage LoadJpegFile(const String& path);
+// Decodes JPEG bytes; name is what an error calls the picture.
+QImage DecodeJpeg(const QByteArray& bytes, const String& name);
+// The first picture of bytes in the format that asName's extension names (as LoadFromFile
+// chooses it); raises EInvalidGraphic.
+QImage DecodePictureData(const QByteArray& bytes, const String& asName);
+// How many pictures have been decoded so far (read by tests: a picture known from its bytes
+// is not decoded again).
+int64_t PicturesDecoded();
+// The bytes of a picture file, within MaxPictureFileBytes; raises EFOpenError or EInvalidGraphic.
+QByteArray ReadPictureBytes(const String& path, const String& name);
 
 // Whether the file decodes as the picture that a file named asName would be loaded as (its
 // format chosen by asName's extension, as LoadFromFile does): a page of text saved under a

@@ -210,7 +210,7 @@ void TBasicClientSocket::Connected(unsigned gen)
     // Lines that arrived with the connection are read once the handler is in place.
     ScheduleRead();
     if (OnConnect)
-        Dispatch([this] { OnConnect(this, &socket_); });
+        Dispatch(this, [this] { OnConnect(this, &socket_); });
 }
 
 void TBasicClientSocket::Failed(unsigned gen, int error)
@@ -238,7 +238,7 @@ void TBasicClientSocket::ReportFailure(unsigned gen)
     if (gen != socket_.generation_ || connecting_ || socket_.sock_)
         return;
     if (OnConnect)
-        Dispatch([this] { OnConnect(this, &socket_); });
+        Dispatch(this, [this] { OnConnect(this, &socket_); });
 }
 
 void TBasicClientSocket::PeerClosed(unsigned gen)
@@ -256,5 +256,5 @@ void TBasicClientSocket::PeerClosed(unsigned gen)
     ++socket_.generation_;
     socket_.buffer_.clear();
     if (OnDisconnect)
-        Dispatch([this] { OnDisconnect(this, &socket_); });
+        Dispatch(this, [this] { OnDisconnect(this, &socket_); });
 }

@@ -140,10 +140,10 @@ void TLineSocket::Step()
         const int size = readBufferSize_;
         if (OnOverflow) {
             auto handler = OnOverflow;   // as below: the socket is not touched afterwards
-            Dispatch([&] { handler(size - 2); });
+            Dispatch(owner_, [&] { handler(size - 2); });
             return;
         }
-        Dispatch([size] {
+        Dispatch(owner_, [size] {
             throw ESockError("Socket read buffer full: a received line is longer than " +
                 IntToStr(size - 2) + " bytes");
         });
@@ -159,5 +159,5 @@ void TLineSocket::Step()
     if (!OnLine)
         return;
     auto handler = OnLine;   // the handler may replace itself or destroy the socket
-    Dispatch([&] { handler(line); });
+    Dispatch(owner_, [&] { handler(line); });
 }

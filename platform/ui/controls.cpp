@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
 
@@ -34,7 +35,7 @@ TMouseButton ButtonOf(const QMouseEvent* m)
 void Fire(const TNotifyEvent& e, TObject* sender)
 {
     if (e)
-        Dispatch([&] { e(sender); });
+        Dispatch(sender, [&] { e(sender); });
 }
 
 TControl::TControl(TWinControl* parent, QWidget* widget)
@@ -122,7 +123,10 @@ void TControl::SetCaption(const String& s)
 void TControl::SetHint(const String& s)
 {
     hint_ = s;
-    widget_->setToolTip(ToQ(s));
+    // A tool tip that looks like markup would be drawn as rich text: the hint is shown as it
+    // stands, whatever it holds.
+    const QString tip = ToQ(s);
+    widget_->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip);
 }
 
 void TControl::SetColor(TColor c)

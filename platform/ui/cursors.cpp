@@ -3,7 +3,9 @@
 #include "core/files.h"
 #include "ui/controls.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 #include <cstdint>
 #include <map>
@@ -17,6 +19,9 @@ std::map<int, QCursor>& Table()
 
 uint32_t U16(const QByteArray& d, qsizetype at) { return uint8_t(d[at]) | uint32_t(uint8_t(d[at + 1])) << 8; }
 uint32_t U32(const QByteArray& d, qsizetype at) { return U16(d, at) | U16(d, at + 2) << 16; }
+
+// Cursors are small; a larger one is no cursor file.
+constexpr int kMaxCursorSide = 256;
 }
 
 QCursor ScreenCursor(int index)
@@ -41,7 +46,11 @@ bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
     QFile f(QString::fromLocal8Bit(LocalPath(fileName).c_str()));
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray d = f.read(1 << 20);
+    return ReadCursorData(f.read(1 << 20), image, hotX, hotY);
+}
+
+bool ReadCursorData(const QByteArray& d, QImage& image, int& hotX, int& hotY)
+{
     if (d.size() < 22 || U16(d, 0) != 0 || U16(d, 2) != 2 || U16(d, 4) == 0)
         return false;
     int hx = int(U16(d, 6 + 4)), hy = int(U16(d, 6 + 6));
@@ -51,7 +60,14 @@ bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
     QByteArray img = d.mid(off, size);
     QImage out;
     if (img.startsWith("\x89PNG")) {
-        if (!out.loadFromData(img, "PNG"))
+        // The size its header declares, before any memory is taken for the pixels.
+        QBuffer buffer(&img);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        const QSize declared = reader.size();
+        if (!declared.isValid() || declared.width() > kMaxCursorSide || declared.height() > kMaxCursorSide)
+            return false;
+        if (!reader.read(&out) || out.isNull() || out.width() > kMaxCursorSide || out.height() > kMaxCursorSide)
             return false;
     } else {
         // A DIB: header, palette, colour bits, then the 1-bit AND mask; the height counts both.
@@ -59,7 +75,7 @@ bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
             return false;
         int32_t w = int32_t(U32(img, 4)), h2 = int32_t(U32(img, 8));
         int bpp = int(U16(img, 14));
-        if (w <= 0 || w > 256 || h2 <= 0 || h2 > 512 || U32(img, 16) != 0)
+        if (w <= 0 || w > kMaxCursorSide || h2 <= 0 || h2 > 2 * kMaxCursorSide || U32(img, 16) != 0)
             return false;
         int h = h2 / 2;
         if (h <= 0 || !(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32))
@@ -77,6 +93,8 @@ bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
         if (mask + maskStride * h > img.size())
             return false;
         out = QImage(w, h, QImage::Format_ARGB32);
+        if (out.isNull())
+            return false;
         for (int y = 0; y < h; ++y) {
             qsizetype row = bits + stride * (h - 1 - y);
             qsizetype mrow = mask + maskStride * (h - 1 - y);

@@ -17,5 +17,7 @@ void ClearScreenCursors();
 // Reads a ".cur" file (ICO layout with hot spot, BMP or PNG image). Returns false for a missing or
 // malformed file and leaves the outputs untouched.
 bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY);
+// The same for the bytes of a cursor file; its image is at most 256 x 256 pixels.
+bool ReadCursorData(const QByteArray& bytes, QImage& image, int& hotX, int& hotY);
 // ReadCursorFile into a cursor; false on failure.
 bool LoadCursorFromFile(const String& fileName, QCursor& cursor);

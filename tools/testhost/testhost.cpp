@@ -259,7 +259,7 @@ std::string TestHost::LoginPage() const
             "%chatname" + n + ":" + Chat(k)->Name() + "%";
     }
     page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
-        "%logo:" + o_.Logo + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
+        "%logo:" + (Hostile("picture-bomb") ? std::string(kPictureBombName) : o_.Logo) + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
 }
 
@@ -274,7 +274,9 @@ std::string TestHost::ReplyTo(const std::string& line)
         if (!o_.Refusal.empty())
             return "PPL!LOGINNO" + o_.Refusal;
         // Without an alias of its own every player goes by the player ID (two clients in one chat).
-        const std::string alias = o_.Alias.empty() ? Between(line, "PPL!G6", "#!PW") : o_.Alias;
+        std::string alias = o_.Alias.empty() ? Between(line, "PPL!G6", "#!PW") : o_.Alias;
+        if (Hostile("html-alias"))
+            alias = kHtmlAlias;
         return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', BalanceText()) +
             Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
     }
@@ -354,7 +356,39 @@ void TestHost::OnWaitConnection(QTcpSocket* s)
     connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
         ReadLines(s, buffer, [this](const std::string& l) { Note("waiting: < " + l); });
     });
+    if (Hostile("bad-lines"))
+        SendBadLines(s);
     timer->start(std::max(1, o_.WaitMs));
+}
+
+std::string TestHost::PictureBomb()
+{
+    // A progressive grey JPEG of 8 x 8 pixels whose frame header was made to say 16384 x 16384.
+    static const char* const kHex =
+        "ffd8fffe000931363338347371ffe000104a46494600010100000100010000ffdb00430050373c463c32504641465a55"
+        "505f78c882786e6e78f5afb991c8ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffc2000b084000400001011100ffc40014000100000000000000000000000000000000ffda00080101000000"
+        "017fffc40014100100000000000000000000000000000000ffda00080101000105027fffc40014100100000000000000"
+        "000000000000000000ffda0008010100063f027fffc40014100100000000000000000000000000000000ffda00080101"
+        "00013f217fffda00080101000000107fffc40014100100000000000000000000000000000000ffda0008010100013f10"
+        "7fffd9";
+    std::string bytes;
+    for (const char* p = kHex; p[0] && p[1]; p += 2)
+        bytes += char(std::stoi(std::string(p, 2), nullptr, 16));
+    return bytes;
+}
+
+// A flood that a broken host could send: buy lines without their digit, then lines longer
+// than any read buffer of the client.
+void TestHost::SendBadLines(QTcpSocket* s)
+{
+    Note("waiting: > 8000 x PPLACKBUYx, 5000 lines of 2100 bytes");
+    std::string flood;
+    for (int i = 0; i < 8000; ++i)
+        flood += "PPLACKBUYx\r\n";
+    for (int i = 0; i < 5000; ++i)
+        flood += "PPLACKWAT" + std::string(2091, char('a' + i % 26)) + "\r\n";
+    s->write(flood.data(), static_cast<qint64>(flood.size()));
 }
 
 std::string TestHost::StatusLine() const
@@ -434,6 +468,9 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "GET" && ServeUpdate(s, path))
             return;
+        if (method == "GET" && Hostile("picture-bomb") && lowerPath == std::string("/images/") + kPictureBombName)
+            reply = PictureBomb();
+        else
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();
         else if (ServeSoundSets(method, path, reply, status)) {

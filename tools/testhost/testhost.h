@@ -130,6 +130,11 @@ public:
     // True when the --hostile list names this behaviour.
     bool Hostile(const std::string& name) const;
     static std::string GameOverLine() { return "PPLGS$0D%0"; }
+    // What the hostile options send: the alias of "html-alias", and the logo of "picture-bomb"
+    // (a 291-byte JPEG that declares 16384 x 16384 pixels) with the name the login reply gives it.
+    static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
+    static constexpr const char* kPictureBombName = "logo.jpg";
+    static std::string PictureBomb();
 
 private:
     void Note(const std::string& what);
@@ -139,6 +144,7 @@ private:
     std::string CallsForGame();
     void OnRequestConnection(QTcpSocket* s);
     void OnWaitConnection(QTcpSocket* s);
+    void SendBadLines(QTcpSocket* s);
     void OnWebConnection(QTcpSocket* s);
     void Broadcast(const std::string& line);
     std::string FaceText(int faces);
