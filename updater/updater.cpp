@@ -9,6 +9,8 @@
 #include "os/inifile.h"
 #include "os/shell.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace updater {
@@ -23,6 +25,20 @@ constexpr const char* kSettingsFile = "plwin32.ini";
 // good part of the transfer's speed, so between changes of the bar the text is shown at most
 // this often, and the latest count always follows within the period.
 constexpr int kShowEveryMs = 40;
+// Free space, in MB, that a fetched file must leave on its disk unless the settings say more.
+constexpr int kDiskReserveMB = 64;
+
+// Whether two of the program's file names name one file, as the platform's file names are
+// matched: without regard to case, either separator, "." steps left out.
+bool SameFileName(String a, String b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    for (String* s : {&a, &b})
+        for (char& c : *s)
+            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
 
 String ArgumentsRefusedText(const std::vector<int>& refused)
 {
@@ -108,22 +124,28 @@ void TForm1::FormCreate(TObject*)
     FRunFile = args.RunFile;
     if (!args.Refused.empty())
         StatusBar1->SetSimpleText(ArgumentsRefusedText(args.Refused));
-    TrustStore = TIniFile(kSettingsFile).ReadString("TrustStore", String());
+    const TIniFile settings(kSettingsFile);
+    TrustStore = settings.ReadString("TrustStore", String());
+    RevocationList = settings.ReadString("RevocationList", String());
+    DiskReserveBytes = int64_t(std::max(0, settings.ReadInteger("DiskReserveMB", kDiskReserveMB))) * 1024 * 1024;
+    // The fetched file never fills the disk: a length that does not fit is refused before a
+    // byte is written, and a body without one stops at the reserve.
+    AdSocket->DiskReserveBytes = DiskReserveBytes;
 }
 
 void TForm1::FormClose(TObject*)
 {
     // Closing the window ends the updater; a transfer in progress ends with it at once (the
-    // component gives up when the program quits), and nothing is opened.
-    if (transferring_)
+    // component gives up when the program quits), and nothing is opened; so does a check.
+    if (transferring_ || checking_)
         closed_ = true;
     EndUpdater();
 }
 
 void TForm1::Button1Click(TObject*)
 {
-    // A second press while the body comes in changes nothing.
-    if (transferring_ || ended_)
+    // A second press while the body comes in (or is checked) changes nothing.
+    if (transferring_ || checking_ || ended_)
         return;
     // The body goes to a file beside BodyFile; only a transfer that ended whole replaces
     // BodyFile, so a broken one never leaves half a file under the name that is then opened.
@@ -164,8 +186,9 @@ void TForm1::Button1Click(TObject*)
 
 void TForm1::Button2Click(TObject*)
 {
-    // During a transfer "Cancel" does not stop it; the updater ends when it is over.
-    if (transferring_) {
+    // During a transfer "Cancel" does not stop it; the updater ends when it is over. The same
+    // holds for a check: the file is not checked (nor opened) twice.
+    if (transferring_ || checking_) {
         cancelPressed_ = true;
         return;
     }
@@ -223,6 +246,20 @@ void TForm1::EndOfTransfer()
         fault = "Server answered " + IntToStr(status) + "; nothing was opened.";
     else if (total > 0 && received != total)
         fault = "Transfer cut short; nothing was opened.";
+    // The file to open is the new body: it is checked before it takes the place of anything, so
+    // a page that is no program (a captive portal's) leaves an earlier good file as it was.
+    const bool opensBody = fault.empty() && SameFileName(FRunFile, FBodyFile);
+    bool checked = false;
+    if (opensBody) {
+        if (!Verified(LocalPath(PartFile()))) {
+            DeleteFile(PartFile());
+            ProgressBar1->SetPosition(0);
+            if (cancelPressed_ || closed_)
+                EndUpdater();
+            return;
+        }
+        checked = true;
+    }
     if (fault.empty() && !RenameFile(PartFile(), FBodyFile))
         fault = "Cannot save " + FBodyFile + "; nothing was opened.";
     if (!fault.empty()) {
@@ -234,7 +271,7 @@ void TForm1::EndOfTransfer()
         return;
     }
     // 2 to 4
-    if (OpenRunFile() || cancelPressed_)
+    if ((checked ? OpenChecked() : OpenRunFile()) || cancelPressed_)
         EndUpdater();
 }
 
@@ -242,12 +279,30 @@ bool TForm1::OpenRunFile()
 {
     if (FRunFile.empty())
         return false;
-    const String file = LocalPath(FRunFile);
-    if (!codesign::Verify(file, TrustStore).Passed) {
-        StatusBar1->SetSimpleText("Failed the authenticity check; not opened.");
+    if (!Verified(LocalPath(FRunFile)))
+        return false;
+    return OpenChecked();
+}
+
+bool TForm1::Verified(const String& file)
+{
+    checking_ = true;
+    const codesign::Result r = codesign::Verify(file, TrustStore, RevocationList);
+    checking_ = false;
+    // The window was closed while the check ran: the updater is ending, nothing is opened.
+    if (closed_ || ended_)
+        return false;
+    if (!r.Passed) {
+        StatusBar1->SetSimpleText("Not opened: " + r.Reason + ".");
         return false;
     }
+    return true;
+}
+
+bool TForm1::OpenChecked()
+{
     // A whole path, so the opener never takes the name for one of its options.
+    const String file = LocalPath(FRunFile);
     std::error_code ec;
     const String whole = std::filesystem::absolute(std::filesystem::path(file), ec).string();
     if (ec || !shell::Open(whole)) {

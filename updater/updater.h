@@ -44,8 +44,14 @@ public:
     // Certificates that the opened file must be signed under ("TrustStore" of the client's
     // settings file, read from the working directory).
     String TrustStore;
+    // Revoked certificates ("RevocationList" of the same file; empty: none are checked).
+    String RevocationList;
+    // Free space the fetched file must leave on its disk ("DiskReserveMB", 64 unless set).
+    int64_t DiskReserveBytes = 0;
 
     bool Transferring() const { return transferring_; }
+    // The authenticity check of a file is running.
+    bool Checking() const { return checking_; }
     // The updater has finished: the message loop has been told to end.
     bool Ended() const { return ended_; }
     // Where the body goes until the transfer has ended whole.
@@ -56,6 +62,10 @@ private:
     void EndOfTransfer();
     // Steps 2 to 4 of the end of a transfer, also run by "Cancel": true when the file was opened.
     bool OpenRunFile();
+    // The authenticity check of one file; a refusal is told on the status line.
+    bool Verified(const String& file);
+    // Hands the checked RunFile to the desktop; true when it was opened.
+    bool OpenChecked();
     void EndUpdater();
     void ShowProgress();
 
@@ -66,6 +76,7 @@ private:
     bool transferEnded_ = false;   // the component reported the end of the transfer
     bool cancelPressed_ = false;   // "Cancel" during the transfer: end once it is over
     bool closed_ = false;          // the window was closed during the transfer
+    bool checking_ = false;        // a file's authenticity check runs (the window goes on)
     bool ended_ = false;
 };
 

@@ -53,6 +53,8 @@ void Tgifdownload::CreateComponents()
     NMHTTP1->InputFileMode = true;
     NMHTTP1->Body = "Default.gif";
     NMHTTP1->Header = "Head.txt";
+    // Far above any picture or sound the windows use: a body past it is refused, not stored.
+    NMHTTP1->MaxBodyBytes = 32 * 1024 * 1024;
     NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };

@@ -10,6 +10,13 @@
 #include "os/codesign.h"
 #include "os/shell.h"
 
+#include <algorithm>
+
+namespace {
+// A list page is a few hundred bytes; a reply past this is no list.
+constexpr int64_t kMaxListBytes = 1024 * 1024;
+}
+
 void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
 {
     Name = l.name;
@@ -109,11 +116,13 @@ void TSoundSetForm::RequestList(const String& page)
 {
     // Shown again while its own transfer still runs: that transfer's reply is still to come,
     // and a package on its way must not be taken for the list.
-    if (NMHTTP1->Connected() || !MainState)
+    if (NMHTTP1->Connected() || checking_ || !MainState)
         return;
     FetchStage = 1;
     NMHTTP1->Body = "default.htm";
     NMHTTP1->InputFileMode = false;
+    NMHTTP1->MaxBodyBytes = kMaxListBytes;
+    NMHTTP1->DiskReserveBytes = -1;
     NMHTTP1->Get("http://" + MainState->WebServer + page);
 }
 
@@ -143,13 +152,16 @@ void TSoundSetForm::OfferDownload(int n)
         DeleteFile(package);
     // A double click while a transfer of this window runs downloads nothing; the stage stays,
     // so the reply on its way is still read for what it is.
-    if (NMHTTP1->Connected())
+    if (NMHTTP1->Connected() || checking_)
         return;
     CloseButton->Hide();
     ListBox1->SetEnabled(false);
     Label1->SetCaption("Downloading. Please Wait...");
     NMHTTP1->InputFileMode = true;
     NMHTTP1->Body = package;
+    // A package is as large as it is, but never fills the disk.
+    NMHTTP1->MaxBodyBytes = 0;
+    NMHTTP1->DiskReserveBytes = int64_t(std::max(0, Site().DiskReserveMB)) * 1024 * 1024;
     ChosenSet = n;
     FetchStage = 2;
     // However the transfer ends (a package step, an error, a redirect that led nowhere), the
@@ -166,13 +178,19 @@ void TSoundSetForm::OfferDownload(int n)
 bool TSoundSetForm::PackageVerified()
 {
     const String package = SetName + ".exe";
+    String why = "the file is missing";
     if (FileExists(package)) {
-        // Only a program signed under the trust store is ever run.
-        if (codesign::Verify(LocalPath(package), Site().TrustStore).Passed)
+        // Only a program signed under the trust store is ever run. The window goes on while
+        // the check runs, but starts no other transfer.
+        checking_ = true;
+        const codesign::Result r = codesign::Verify(LocalPath(package), Site().TrustStore, Site().RevocationList);
+        checking_ = false;
+        if (r.Passed)
             return true;
+        why = r.Reason;
         DeleteFile(package);
     }
-    Application->MessageBox("File Download Failed", Application->Title, mbOK);
+    Application->MessageBox("File Download Failed\nNot opened: " + why + ".", Application->Title, mbOK);
     RestoreControls();
     Close();
     return false;

@@ -79,4 +79,7 @@ protected:
     void RestoreControls();
     // A confirmation with Yes and No; true for Yes.
     static bool Confirm(const String& question);
+
+private:
+    bool checking_ = false;   // a package's signature check runs
 };

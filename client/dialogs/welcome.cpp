@@ -43,6 +43,8 @@ void TForm2::CreateComponents()
     NMHTTP1->ReportLevel = 0;
     NMHTTP1->InputFileMode = true;
     NMHTTP1->Body = "Default.rtf";
+    // Far above any news document: a body past it is refused, not stored.
+    NMHTTP1->MaxBodyBytes = 16 * 1024 * 1024;
     NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };

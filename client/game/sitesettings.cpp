@@ -14,6 +14,8 @@ SiteSettings LoadSiteSettings(const String& folder)
     s.WaitPort = ini.ReadInteger("WaitPort", s.WaitPort);
     s.GamePort = ini.ReadInteger("GamePort", s.GamePort);
     s.TrustStore = ini.ReadString("TrustStore", s.TrustStore);
+    s.RevocationList = ini.ReadString("RevocationList", s.RevocationList);
+    s.DiskReserveMB = ini.ReadInteger("DiskReserveMB", s.DiskReserveMB);
     return s;
 }
 

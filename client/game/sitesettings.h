@@ -13,6 +13,8 @@ struct SiteSettings {
     int WaitPort = 9990;
     int GamePort = 6000;
     String TrustStore;                  // certificates that downloaded programs must be signed under
+    String RevocationList;              // revoked certificates (PEM lists); empty: none checked
+    int DiskReserveMB = 64;             // a downloaded package never leaves less free on the disk
 };
 
 constexpr const char* kSiteSettingsFile = "plwin32.ini";

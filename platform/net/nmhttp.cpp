@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/files.h"
+#include "net/contentlength.h"
+#include "os/diskspace.h"
 
 #include <QCoreApplication>
 #include <curl/curl.h>
@@ -15,6 +17,10 @@
 #include <set>
 
 namespace {
+// All the header lines of one transfer (redirects included) together; far above what a real
+// server sends, so an endless header cannot hold a transfer for ever.
+constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
+
 // One multi handle for every transfer of the program, so a transfer started from an event
 // handled inside another transfer's wait does not stall the outer one.
 struct CurlHub {
@@ -53,8 +59,51 @@ struct TNMHTTP::Transfer {
     int64_t lastByteAt = 0;     // program clock, ms
     bool abortRequested = false;
     THTTPEnd end = heNone;      // set when the component ends the transfer itself
+    int64_t maxBody = 0;        // the component's bound (0: none)
+    int64_t reserve = -1;       // free space the body must leave (negative: not watched)
+    int64_t cap = -1;           // the current response's bound on its body (negative: none)
+    int64_t headerBytes = 0;
+    THTTPEnd fault = heNone;    // a callback refused the reply or failed: how the transfer ends
+    String faultText;
 
     void Heard() { lastByteAt = Clock::Current().NowMs(); }
+
+    // Ends the transfer from inside a callback: the callback returns a short count, which makes
+    // libcurl give up on it; the first fault is the one told.
+    size_t Fail(THTTPEnd why, const String& text)
+    {
+        if (fault == heNone) {
+            fault = why;
+            faultText = text;
+        }
+        return 0;
+    }
+
+    // The bound of the body that is about to begin: the component's own, and in file mode what
+    // the disk can take above its reserve.
+    void StartBody()
+    {
+        cap = maxBody > 0 ? maxBody : -1;
+        roomBound = false;
+        if (fileMode && reserve >= 0) {
+            const int64_t free = diskspace::Free(path);
+            if (free >= 0) {
+                const int64_t room = free > reserve ? free - reserve : 0;
+                if (cap < 0 || room < cap)
+                    cap = room;
+                roomBound = cap == room;
+            }
+        }
+    }
+    bool roomBound = false;     // cap is the disk's room, not the component's bound
+
+    size_t Refuse(int64_t size)
+    {
+        if (roomBound)
+            return Fail(heNoRoom, IntToStr(size) + " bytes would leave less than " + IntToStr(reserve) +
+                " bytes free on the disk");
+        return Fail(heTooLarge, "it is larger than " + IntToStr(cap) + " bytes");
+    }
 
     void Publish()
     {
@@ -77,29 +126,40 @@ struct TransferAccess {
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<TNMHTTP::Transfer*>(user);
-        const size_t n = size * count;
+        // No C++ error may cross libcurl's frames: whatever goes wrong ends the transfer.
+        try {
+            return Header(t, data, size * count);
+        } catch (const std::exception& e) {
+            return t->Fail(heBroken, e.what());
+        } catch (...) {
+            return t->Fail(heBroken, "unknown error");
+        }
+    }
+
+    static size_t Header(TNMHTTP::Transfer* t, char* data, size_t n)
+    {
         t->Heard();
+        t->headerBytes += static_cast<int64_t>(n);
+        if (t->headerBytes > kMaxHeaderBytes)
+            return t->Fail(heTooLarge, "its header is larger than " + IntToStr(kMaxHeaderBytes) + " bytes");
         String line(data, n);
+        int64_t length = 0;
         if (line.rfind("HTTP/", 0) == 0) {
             t->total = 0;
             t->gotStatus = true;
-        } else if (line.size() > 15 && strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
-            int64_t v = 0;
-            bool any = false;
-            for (size_t i = 15; i < line.size(); ++i) {
-                const char c = line[i];
-                if (c >= '0' && c <= '9') {
-                    any = true;
-                    if (v < (int64_t(1) << 60))
-                        v = v * 10 + (c - '0');
-                } else if (any || (c != ' ' && c != '\t'))
-                    break;
-            }
-            t->total = any ? v : 0;
+        } else if (const THeaderLength kind = ReadContentLength(line, length); kind != THeaderLength::NotALength) {
+            if (kind == THeaderLength::Unreadable)
+                return t->Fail(heBadLength, "its length cannot be read");
+            t->total = length;
         } else if (line == "\r\n" || line == "\n") {
             // Each response starts the body anew; after a redirect the last one is what stays.
             t->received = 0;
             t->text.clear();
+            t->StartBody();
+            // A body that cannot fit is refused before any of it is kept, and before the body
+            // file of an earlier transfer is replaced.
+            if (t->cap >= 0 && t->total > t->cap)
+                return t->Refuse(t->total);
             if (t->fileMode) {
                 if (t->file)
                     std::fclose(t->file);
@@ -118,8 +178,20 @@ struct TransferAccess {
     static size_t OnWrite(char* data, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<TNMHTTP::Transfer*>(user);
-        const size_t n = size * count;
+        try {
+            return Write(t, data, size * count);
+        } catch (const std::exception& e) {
+            return t->Fail(heBroken, e.what());
+        } catch (...) {
+            return t->Fail(heBroken, "unknown error");
+        }
+    }
+
+    static size_t Write(TNMHTTP::Transfer* t, char* data, size_t n)
+    {
         t->Heard();
+        if (t->cap >= 0 && t->received + static_cast<int64_t>(n) > t->cap)
+            return t->Refuse(t->received + static_cast<int64_t>(n));
         if (t->fileMode) {
             if (!t->file || std::fwrite(data, 1, n, t->file) != n) {
                 t->fileError = true;
@@ -251,6 +323,9 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.alive = alive_;
     t.fileMode = InputFileMode;
     t.stallMs = StallTimeoutMs > 0 ? StallTimeoutMs : 0;
+    t.maxBody = MaxBodyBytes > 0 ? MaxBodyBytes : 0;
+    t.reserve = DiskReserveBytes;
+    t.cap = t.maxBody > 0 ? t.maxBody : -1;
     t.Heard();
     if (t.fileMode) {
         if (Body.empty())
@@ -263,6 +338,33 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     if (!easy)
         throw EHTTPError("HTTP error: out of resources");
     t.easy = easy;
+    // However this call is left (its own error, or one raised by an event handled in its wait),
+    // the transfer is taken off the wire once, its file is closed and the component is free.
+    struct Release {
+        TNMHTTP* self;
+        Transfer& t;
+        curl_slist* headers = nullptr;
+        bool done = false;
+        void Now()
+        {
+            if (done)
+                return;
+            done = true;
+            Active().erase(&t);
+            curl_multi_remove_handle(Hub().multi, t.easy);
+            curl_easy_cleanup(t.easy);
+            curl_slist_free_all(headers);
+            if (t.file) {
+                std::fclose(t.file);
+                t.file = nullptr;
+            }
+            if (*t.alive && self->current_ == &t) {
+                self->current_ = nullptr;
+                self->busy_ = false;
+            }
+        }
+        ~Release() { Now(); }
+    } release{this, t};
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -284,13 +386,12 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     if (!urlHasPort && Port != 0 && Port != 80)
         curl_easy_setopt(easy, CURLOPT_PORT, static_cast<long>(Port));
-    curl_slist* headers = nullptr;
     if (postData) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        release.headers = curl_slist_append(release.headers, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, release.headers);
     }
 
     busy_ = true;
@@ -311,16 +412,13 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    Active().erase(&t);
     long code = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    curl_multi_remove_handle(Hub().multi, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-    if (t.file)
-        std::fclose(t.file);
+    release.Now();
 
     THTTPEnd end = t.end;
+    if (end == heNone && t.fault != heNone)
+        end = t.fault;
     if (end == heNone) {
         if (t.fileError)
             end = heBodyFileError;
@@ -336,14 +434,12 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
             end = heConnectionFailed;
     }
     // A body that stopped short is no file: what this transfer began to write goes again.
-    if (t.fileCreated && (end == heCut || end == heStalled || end == heAborted)) {
+    if (t.fileCreated && end != heComplete) {
         std::error_code ec;
         std::filesystem::remove(t.path, ec);
     }
     if (!*t.alive)
         throw EAbort("HTTP transfer ended: its component went away");
-    current_ = nullptr;
-    busy_ = false;
     received_ = t.received;
     total_ = t.total;
     status_ = static_cast<int>(code);
@@ -362,6 +458,17 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         if (OnInvalidHost)
             OnInvalidHost();
         throw EHTTPError("HTTP error: invalid host (" + CurlText(t.result) + ")");
+    case heTooLarge:
+    case heNoRoom:
+    case heBadLength:
+    case heBroken: {
+        // The reply is refused as a whole: the handlers hear of it as of any failed connection.
+        const String why = (end == heBroken ? "HTTP error: the transfer failed: " : "HTTP error: the reply was refused: ") +
+            t.faultText;
+        if (OnConnectionFailed)
+            OnConnectionFailed();
+        throw EHTTPError(why);
+    }
     default: {
         String why;
         if (end == heStalled)
@@ -376,7 +483,7 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     }
     }
     if (!t.fileMode)
-        Body = t.text;
+        Body = std::move(t.text);
     if (status_ < 299) {
         if (OnSuccess)
             OnSuccess();

@@ -15,6 +15,11 @@
 // written to the file named by Body (created anew when its header has arrived, whatever the
 // status); otherwise Body holds the reply text when the call returns. Errors raised inside
 // OnPacketRecvd and OnDisconnect are dropped; errors of the outcome handlers leave the call.
+// A reply is bounded before it takes memory or disk: a body past MaxBodyBytes, a body that would
+// leave less than DiskReserveBytes free on the body file's disk, a header past a fixed size and
+// a length that cannot be read each end the transfer as a failed connection with its own error
+// text; so does any error inside the transfer itself (out of memory, a body file that cannot be
+// written). Whatever the end, the component is free again for the next request.
 #include "core/sysutils.h"
 
 #include <cstdint>
@@ -32,6 +37,10 @@ enum THTTPEnd {
     heCut,                // the reply stopped before its end
     heAborted,            // Abort, the program quitting, or the component destroyed
     heBodyFileError,      // the body file could not be written
+    heTooLarge,           // the body (or the header) was larger than allowed
+    heNoRoom,             // the body would have left too little free space on the disk
+    heBadLength,          // the reply announced a length that cannot be read
+    heBroken,             // an error inside the transfer (out of memory)
 };
 
 class TNMHTTP {
@@ -51,6 +60,13 @@ public:
     // A transfer that receives no byte for this long ends as a failed connection; every byte
     // received starts the wait again. Measured on the program's clock; 0 waits for ever.
     int StallTimeoutMs = 30000;
+    // The largest body taken, in bytes (0: no bound); a reply that announces more is refused
+    // before its body, one that sends more ends there.
+    int64_t MaxBodyBytes = 0;
+    // In file mode, bytes that a body must leave free on its file's disk (negative: not watched).
+    // A reply whose length does not fit is refused before the file is created; one without a
+    // length ends where it would reach the reserve.
+    int64_t DiskReserveBytes = -1;
 
     std::function<void()> OnSuccess;
     std::function<void()> OnFailure;

@@ -1,9 +1,15 @@
 #include "os/codesign.h"
 
+#include "core/application.h"
+#include "core/clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace codesign {
 namespace {
@@ -13,31 +19,88 @@ String& TheTool() {
     return t;
 }
 
+int& TheTimeout() {
+    static int ms = 30000;
+    return ms;
+}
+
 QString Q(const String& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
-constexpr int kVerifyTimeoutMs = 30000;
+// How often the wait looks at the clock and at the program quitting.
+constexpr int kLookEveryMs = 20;
+
+bool Quitting() { return App().Terminated() || QCoreApplication::closingDown(); }
+
+QStringList Arguments(const String& file, const String& trustStore, const String& revocationList)
+{
+    QStringList args = {"verify", "-in", Q(file), "-CAfile", Q(trustStore)};
+    // The tool fetches the revocation lists that certificates name unless told not to; a list
+    // address that never answers would hold the check, one that cannot be reached would fail a
+    // good program. With a local list it checks revocation against that list alone.
+    if (revocationList.empty())
+        args << "-ignore-crl";
+    else
+        args << "-CRLfile" << Q(revocationList) << "-ignore-cdp";
+    return args;
+}
 
 }  // namespace
 
-Result Verify(const String& file, const String& trustStore) {
+Result Verify(const String& file, const String& trustStore, const String& revocationList) {
     if (file.empty() || !QFileInfo(Q(file)).isFile()) return {false, "the file is missing"};
     if (trustStore.empty() || !QFileInfo(Q(trustStore)).isFile())
         return {false, "no trust store is set up"};
+    if (!revocationList.empty() && !QFileInfo(Q(revocationList)).isFile())
+        return {false, "the revocation list is missing"};
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(Q(TheTool()), {"verify", "-in", Q(file), "-CAfile", Q(trustStore)});
-    if (!p.waitForStarted(kVerifyTimeoutMs)) return {false, "the signature check tool is missing"};
-    if (!p.waitForFinished(kVerifyTimeoutMs)) {
+    // What the tool says is not kept: only its exit tells.
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool failedToStart = false;
+    QObject::connect(&p, &QProcess::finished, &loop, [&] { loop.quit(); });
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            failedToStart = true;
+            loop.quit();
+        }
+    });
+    const int64_t started = Clock::Current().NowMs();
+    bool timedOut = false, quitting = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (Quitting())
+            quitting = true;
+        else if (Clock::Current().NowMs() - started >= TheTimeout())
+            timedOut = true;
+        else
+            return;
+        loop.quit();
+    });
+    p.start(Q(TheTool()), Arguments(file, trustStore, revocationList));
+    // The wait keeps the event loop running, as an HTTP transfer does.
+    if (!failedToStart && p.state() != QProcess::NotRunning) {
+        look.start(kLookEveryMs);
+        loop.exec();
+        look.stop();
+    }
+    if (failedToStart) return {false, "the signature check tool is missing"};
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(1000);
+        if (quitting || Quitting()) return {false, "the program is ending"};
+        if (timedOut)
+            return {false, "the check took longer than " + IntToStr(TheTimeout() / 1000) + " seconds"};
         return {false, "the signature check did not finish"};
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {false, "the signature is missing, altered or not trusted"};
+        return {false, "it is unsigned, altered, revoked or untrusted"};
     return {true, ""};
 }
 
 void SetTool(const String& program) { TheTool() = program; }
 String Tool() { return TheTool(); }
+void SetTimeoutMs(int ms) { TheTimeout() = ms; }
+int TimeoutMs() { return TheTimeout(); }
 
 }

@@ -1,9 +1,15 @@
 // The desktop's "open" and the authenticity check: what is handed on, and what is refused.
+#include "core/clock.h"
 #include "os/codesign.h"
 #include "os/shell.h"
 #include "tempdir.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Shell, WebAddresses)
 {
@@ -80,4 +86,117 @@ TEST(CodeSign, OnlyAnIntactProgramSignedUnderTheStorePasses)
         EXPECT_EQ(codesign::Verify(dir + "/" + c.file, store).Passed, c.passes) << c.file;
     // Signed, but checked against a store that does not hold its issuer.
     EXPECT_FALSE(codesign::Verify(dir + "/signed.exe", dir + "/untrusted.pem").Passed);
+}
+
+namespace {
+// A stand-in for the verifying tool: a script that does what the test needs, then exits.
+String FakeTool(const ScopedTempDir& dir, const String& body)
+{
+    dir.Write("tool.sh", "#!/bin/sh\n" + body + "\n");
+    ::chmod(dir.File("tool.sh").c_str(), 0755);
+    return dir.File("tool.sh");
+}
+
+struct ToolSwap {
+    String before = codesign::Tool();
+    explicit ToolSwap(const String& tool) { codesign::SetTool(tool); }
+    ~ToolSwap() { codesign::SetTool(before); }
+};
+}
+
+// The certificate of cdp.exe names a revocation list at a loopback address; there a server
+// takes connections and never answers (or nothing listens at all). The check fetches nothing,
+// so it neither hangs nor fails the program; revocation is checked against a local list only.
+TEST(CodeSign, TheCheckNeedsNoNetworkAndUsesTheLocalRevocationList)
+{
+    const String dir = PL_TESTSIGN_DIR;
+    const String store = dir + "/trust.pem";
+    const String list = dir + "/revoked.pem";
+    QTcpServer silent;
+    // The address is fixed by the sample's certificate; another test may hold it for a moment.
+    bool listening = false;
+    for (int i = 0; i < 100 && !(listening = silent.listen(QHostAddress("127.43.0.1"), 8089)); ++i)
+        QThread::msleep(100);
+    int connections = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (silent.nextPendingConnection())
+            ++connections;   // kept open, never answered
+    });
+    struct Case { const char* file; const char* list; bool passes; };
+    const Case cases[] = {
+        {"cdp.exe", "", true},
+        {"cdp.exe", "revoked.pem", true},
+        {"signed.exe", "revoked.pem", true},
+        {"revoked.exe", "", true},              // no list given: nothing to tell it is revoked
+        {"revoked.exe", "revoked.pem", false},
+        {"tampered.exe", "revoked.pem", false},
+    };
+    for (const Case& c : cases) {
+        const String l = *c.list ? dir + "/" + c.list : String();
+        const codesign::Result r = codesign::Verify(dir + "/" + c.file, store, l);
+        EXPECT_EQ(r.Passed, c.passes) << c.file << " " << c.list << " " << r.Reason;
+        if (!c.passes) {
+            EXPECT_EQ(r.Reason, "it is unsigned, altered, revoked or untrusted");
+        }
+    }
+    EXPECT_TRUE(listening) << "the loopback address of the list could not be taken";
+    EXPECT_EQ(connections, 0);
+    silent.close();
+    EXPECT_TRUE(codesign::Verify(dir + "/cdp.exe", store).Passed);   // nothing listens now
+    const codesign::Result missing = codesign::Verify(dir + "/signed.exe", store, dir + "/no-such-list.pem");
+    EXPECT_FALSE(missing.Passed);
+    EXPECT_EQ(missing.Reason, "the revocation list is missing");
+}
+
+// The check runs beside the event loop: timers of the program's clock keep firing while the
+// tool works, and a tool that never finishes fails the check once the limit has passed.
+TEST(CodeSign, TimersGoOnWhileTheCheckRunsAndAHungCheckFails)
+{
+    ScopedTempDir dir;
+    dir.Write("store.pem", "certificates");
+    dir.Write("program.exe", "MZ");
+    ManualClock clock;
+    Clock::Install(&clock);
+    TTimer timer(1000);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.SetEnabled(true);
+    QTimer drive;
+    drive.setInterval(5);
+
+    {
+        SCOPED_TRACE("a check that takes a while");
+        const String flag = dir.File("go-on");
+        ToolSwap swap(FakeTool(dir, "while [ ! -e '" + flag + "' ]; do sleep 0.01; done; exit 0"));
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            clock.Advance(1000);
+            if (ticks == 5)
+                dir.Write("go-on", "");
+        });
+        drive.start();
+        const codesign::Result r = codesign::Verify(dir.File("program.exe"), dir.File("store.pem"));
+        drive.stop();
+        drive.disconnect();
+        EXPECT_TRUE(r.Passed) << r.Reason;
+        EXPECT_GE(ticks, 5);
+    }
+    {
+        SCOPED_TRACE("a check that never ends");
+        ToolSwap swap(FakeTool(dir, "exec sleep 600"));
+        const int64_t start = clock.NowMs();
+        int64_t seenRunning = -1;   // the latest time the wait was seen going on
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            seenRunning = clock.NowMs() - start;
+            clock.Advance(seenRunning < 29000 ? 29000 : 1000);
+        });
+        drive.start();
+        const codesign::Result r = codesign::Verify(dir.File("program.exe"), dir.File("store.pem"));
+        drive.stop();
+        EXPECT_FALSE(r.Passed);
+        EXPECT_EQ(r.Reason, "the check took longer than 30 seconds");
+        EXPECT_GE(seenRunning, 29000);
+        EXPECT_GE(clock.NowMs() - start, 30000);
+    }
+    timer.SetEnabled(false);
+    Clock::Install(nullptr);
 }

@@ -4,12 +4,17 @@
 #include "core/exceptions.h"
 #include "httpresponder.h"
 #include "lineserver.h"
+#include "net/contentlength.h"
 #include "net/formencode.h"
 #include "net/nmhttp.h"
+#include "os/diskspace.h"
 #include "tempdir.h"
 
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <new>
+#include <sys/resource.h>
 
 namespace {
 class NMHTTPTest : public ::testing::Test {
@@ -410,6 +415,219 @@ TEST_F(NMHTTPTest, QuittingOrAbortEndsATransferWithoutAnOutcome)
     web.Route("/after", {200, "fine"});
     http.Get(web.Url("/after"));
     EXPECT_EQ(http.Body, "fine");
+}
+
+// A body past the component's bound, or a length that says it will be, ends the transfer as a
+// failed connection with its own text; nothing past the bound is kept, no earlier file is
+// touched by a reply refused at its header, and the next request goes through.
+TEST_F(NMHTTPTest, ABodyPastItsBoundIsRefusedAndTheNextRequestWorks)
+{
+    HttpReply endless;
+    endless.SendLength = false;
+    endless.Endless = true;
+    HttpReply declared{200, std::string(5000, 'd')};
+    HttpReply undeclared{200, std::string(5000, 'u')};
+    undeclared.SendLength = false;
+    struct Case {
+        const char* what;
+        HttpReply reply;
+        bool refusedAtHeader;
+    };
+    const Case cases[] = {
+        {"an endless body without a length", endless, false},
+        {"a length past the bound", declared, true},
+        {"a body past the bound without a length", undeclared, false},
+    };
+    web.Route("/fine", {200, "fine"});
+    for (const Case& c : cases) {
+        for (bool fileMode : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fileMode ? " (file)" : " (text)"));
+            ScopedTempDir dir;
+            dir.Write("body.tmp", "earlier");
+            web.Route("/big", c.reply);
+            events.clear();
+            http.MaxBodyBytes = 4096;
+            http.InputFileMode = fileMode;
+            http.Body = fileMode ? "body.tmp" : "before";
+            try {
+                http.Get(web.Url("/big"));
+                ADD_FAILURE() << "no error raised";
+            } catch (const EHTTPError& e) {
+                EXPECT_EQ(std::string(e.what()), "HTTP error: the reply was refused: it is larger than 4096 bytes");
+            }
+            EXPECT_EQ(http.LastEnd(), heTooLarge);
+            EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+            EXPECT_FALSE(http.Connected());
+            EXPECT_LE(http.ReceivedBytes(), 4096);
+            if (c.refusedAtHeader) {
+                EXPECT_EQ(http.ReceivedBytes(), 0);
+            }
+            if (fileMode) {
+                EXPECT_EQ(FileExists("body.tmp"), c.refusedAtHeader);   // a begun body goes
+            } else {
+                EXPECT_EQ(http.Body, "before");
+            }
+            if (fileMode && c.refusedAtHeader) {
+                EXPECT_EQ(dir.Read("body.tmp"), "earlier");
+            }
+            http.Body = fileMode ? "fine.tmp" : "";
+            http.Get(web.Url("/fine"));
+            EXPECT_EQ(fileMode ? dir.Read("fine.tmp") : http.Body, "fine");
+        }
+    }
+}
+
+// A length that cannot be read, above all one too large for a 64-bit count, is no length: the
+// reply is refused whole (it is not read to the close as if it had no length), and the counts
+// never turn negative.
+TEST_F(NMHTTPTest, ALengthThatCannotBeReadIsAFailedReply)
+{
+    const char* const lengths[] = {"9999999999999999999", "18446744073709551616", "99999999999999999999999", "12abc"};
+    for (const char* length : lengths) {
+        SCOPED_TRACE(length);
+        HttpReply r{200, std::string(10000, 'x')};
+        r.SendLength = false;
+        r.Headers.push_back({"Content-Length", length});
+        web.Route("/odd", r);
+        events.clear();
+        int64_t lowestTotal = 0;
+        http.OnPacketRecvd = [&] { lowestTotal = std::min(lowestTotal, http.TotalBytes()); };
+        http.Body = "before";
+        EXPECT_THROW(http.Get(web.Url("/odd")), EHTTPError);
+        EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+        EXPECT_EQ(http.Body, "before");
+        EXPECT_GE(lowestTotal, 0);
+        EXPECT_GE(http.TotalBytes(), 0);
+        EXPECT_FALSE(http.Connected());
+    }
+    EXPECT_EQ(http.LastEnd(), heBadLength);
+}
+
+TEST(ContentLength, ReadsOnlyALengthThatFitsWhole)
+{
+    struct Case {
+        const char* line;
+        THeaderLength kind;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"Content-Length: 5000\r\n", THeaderLength::Length, 5000},
+        {"content-length:0\r\n", THeaderLength::Length, 0},
+        {"CONTENT-LENGTH: \t 42 \r\n", THeaderLength::Length, 42},
+        {"Content-Length: 9223372036854775807\r\n", THeaderLength::Length, INT64_MAX},
+        {"Content-Length: 9223372036854775808\r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: 9999999999999999999\r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: -5\r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: 12abc\r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: 1 2\r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: \r\n", THeaderLength::Unreadable, 0},
+        {"Content-Length: 7\r\nX", THeaderLength::Unreadable, 0},
+        {"Content-Type: text/html\r\n", THeaderLength::NotALength, 0},
+        {"HTTP/1.0 200 OK\r\n", THeaderLength::NotALength, 0},
+        {"Content-Lengt", THeaderLength::NotALength, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t v = -1;
+        EXPECT_EQ(ReadContentLength(c.line, v), c.kind) << c.line;
+        if (c.kind == THeaderLength::Length) {
+            EXPECT_EQ(v, c.value) << c.line;
+        }
+    }
+}
+
+// In file mode with a reserve, a body never leaves less than the reserve free on its disk: a
+// length that does not fit is refused before the file is touched, a body without one stops at
+// the reserve. The disk's free space is told by the test.
+TEST_F(NMHTTPTest, AFileBodyNeverEatsIntoTheDiskReserve)
+{
+    diskspace::SetReader([](const String&) { return int64_t(1000000); });
+    HttpReply lying{200, std::string(5000, 'l')};
+    lying.SendLength = false;
+    lying.Headers.push_back({"Content-Length", "1099511627776"});
+    HttpReply endless;
+    endless.SendLength = false;
+    endless.Endless = true;
+    struct Case {
+        const char* what;
+        HttpReply reply;
+        bool refusedAtHeader;
+    };
+    const Case cases[] = {{"a length past the room", lying, true}, {"an endless body", endless, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTempDir dir;
+        dir.Write("body.tmp", "earlier");
+        web.Route("/file", c.reply);
+        events.clear();
+        http.InputFileMode = true;
+        http.DiskReserveBytes = 900000;
+        http.Body = "body.tmp";
+        try {
+            http.Get(web.Url("/file"));
+            ADD_FAILURE() << "no error raised";
+        } catch (const EHTTPError& e) {
+            EXPECT_NE(std::string(e.what()).find("bytes would leave less than 900000 bytes free on the disk"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(http.LastEnd(), heNoRoom);
+        EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+        EXPECT_LE(http.ReceivedBytes(), 100000);
+        EXPECT_EQ(FileExists("body.tmp"), c.refusedAtHeader);
+        if (c.refusedAtHeader) {
+            EXPECT_EQ(dir.Read("body.tmp"), "earlier");
+            EXPECT_EQ(http.ReceivedBytes(), 0);
+        }
+        // A body that fits goes through.
+        web.Route("/small", {200, std::string(50000, 's')});
+        http.Get(web.Url("/small"));
+        EXPECT_EQ(dir.Read("body.tmp"), std::string(50000, 's'));
+    }
+    diskspace::SetReader(nullptr);
+}
+
+// Whatever goes wrong inside the transfer (an error in its own callbacks, a body file that stops
+// taking bytes) ends that transfer; the component is free again and the next request works.
+TEST_F(NMHTTPTest, AnErrorInsideTheTransferEndsItCleanly)
+{
+    ScopedTempDir dir;
+    web.Route("/f", {200, std::string(300000, 'f')});
+    {
+        SCOPED_TRACE("out of memory inside the transfer");
+        diskspace::SetReader([](const String&) -> int64_t { throw std::bad_alloc(); });
+        http.InputFileMode = true;
+        http.DiskReserveBytes = 0;
+        http.Body = "f.tmp";
+        try {
+            http.Get(web.Url("/f"));
+            ADD_FAILURE() << "no error raised";
+        } catch (const EHTTPError& e) {
+            EXPECT_EQ(std::string(e.what()), "HTTP error: the transfer failed: std::bad_alloc");
+        }
+        diskspace::SetReader(nullptr);
+        EXPECT_EQ(http.LastEnd(), heBroken);
+        EXPECT_FALSE(http.Connected());
+        EXPECT_FALSE(FileExists("f.tmp"));
+    }
+    {
+        SCOPED_TRACE("a body file that stops taking bytes");
+        // The file may grow to 100000 bytes; a write past it fails (the signal that would end the
+        // program is ignored, the write reports its error instead).
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 100000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        http.DiskReserveBytes = -1;
+        EXPECT_THROW(http.Get(web.Url("/f")), EHTTPError);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(http.LastEnd(), heBodyFileError);
+        EXPECT_FALSE(http.Connected());
+        EXPECT_FALSE(FileExists("f.tmp"));   // what was written of it goes
+    }
+    http.Get(web.Url("/f"));
+    EXPECT_EQ(dir.Read("f.tmp").size(), 300000u);
 }
 
 TEST(FormEncode, KeepsLettersAndDigitsAndEscapesTheRest)

@@ -142,9 +142,21 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
         body.resize(static_cast<size_t>(reply.SendBodyBytes));
     out += "Connection: close\r\n\r\n" + body;
     const HttpReply::Ending ending = reply.End;
-    auto send = [this, s, out, ending] {
+    const bool endless = reply.Endless;
+    auto send = [this, s, out, ending, endless] {
         s->write(out.data(), static_cast<qint64>(out.size()));
         s->flush();
+        if (endless) {
+            // As fast as the client takes it, never more than a few blocks queued here.
+            auto more = [s] {
+                static const std::string filler(64 * 1024, 'e');
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024)
+                    s->write(filler.data(), static_cast<qint64>(filler.size()));
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+            more();
+            return;
+        }
         switch (ending) {
         case HttpReply::Ending::Close:
             s->disconnectFromHost();

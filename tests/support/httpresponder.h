@@ -24,6 +24,7 @@ struct HttpReply {
     long long SendBodyBytes = -1;   // bytes of the (encoded) body that go out; -1: all
     Ending End = Ending::Close; // Hold keeps the connection open (see SendHeld, ResetHeld)
     bool Hang = false;          // read the request and never answer
+    bool Endless = false;       // after the header and Body, filler bytes until the client goes
 };
 
 struct HttpRequest {

@@ -117,7 +117,8 @@ TEST_F(InstallFromTestHost, OnlySignedPackagesAreOpened)
         } else {
             EXPECT_TRUE(opened.empty()) << c.package;
             EXPECT_FALSE(fs::exists(fs::path(dir.File(c.package)))) << c.package;
-            EXPECT_EQ(Boxes().back(), "File Download Failed") << c.package;
+            EXPECT_EQ(Boxes().back(), "File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted.")
+                << c.package;
         }
         c.form->Hide();
     }

@@ -6,6 +6,8 @@
 
 #include "core/application.h"
 #include "core/clock.h"
+#include "os/codesign.h"
+#include "os/diskspace.h"
 #include "os/shell.h"
 #include "tempdir.h"
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 const String kSignDir = PL_TESTSIGN_DIR;
@@ -118,7 +121,7 @@ protected:
     QTimer watch, guard;
 };
 
-const char* const kFailedCheck = "Failed the authenticity check; not opened.";
+const char* const kFailedCheck = "Not opened: it is unsigned, altered, revoked or untrusted.";
 }
 
 TEST_F(UpdaterWindow, ShowsItsWindowAndTakesItsArguments)
@@ -173,7 +176,9 @@ TEST_F(UpdaterWindow, OnlyAnIntactFileSignedUnderTheTrustStoreIsOpened)
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(Status(), kFailedCheck);
         EXPECT_FALSE(form->Ended());    // the window stays until closed or cancelled
-        EXPECT_TRUE(dir.Read("kavotmp.exe") == Sample(sample));
+        // The body was checked before it took the name of the file to open: it is not kept.
+        EXPECT_FALSE(FileExists("kavotmp.exe"));
+        EXPECT_FALSE(FileExists("kavotmp.exe.part"));
     }
 }
 
@@ -184,7 +189,7 @@ TEST_F(UpdaterWindow, WithoutATrustStoreNothingIsOpened)
     Make(server.Url("/f.exe"));
     UpdateNow();
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(Status(), kFailedCheck);
+    EXPECT_EQ(Status(), "Not opened: no trust store is set up.");
 }
 
 TEST_F(UpdaterWindow, ReplyWithoutLengthShowsTheCountAndLeavesTheBar)
@@ -211,7 +216,8 @@ TEST_F(UpdaterWindow, ThirtyMegabytesShowExactPercentages)
     r.Size = size;
     r.PauseAt = {1, 150000, 450000, 21450000, 21474837, 22350000, 29999999};
     server.Route("/big.exe", r);
-    Make(server.Url("/big.exe"));
+    // Another file is opened, so the body is kept as it came.
+    Make(server.Url("/big.exe"), "kavotmp.exe", "other.exe");
     UpdateNow();
     const std::map<int64_t, int> expected = {{1, 0}, {150000, 0}, {450000, 2}, {21450000, 72},
         {21474837, 72}, {22350000, 74}, {29999999, 100}};
@@ -231,7 +237,7 @@ TEST_F(UpdaterWindow, ThirtyMegabytesShowExactPercentages)
     const String got = dir.Read("kavotmp.exe");
     ASSERT_EQ(static_cast<int64_t>(got.size()), size);
     EXPECT_TRUE(got == MadeBody(size));
-    EXPECT_EQ(Status(), kFailedCheck);   // not a signed program
+    EXPECT_EQ(Status(), "Not opened: the file is missing.");
 }
 
 TEST_F(UpdaterWindow, RedirectLeadsToTheFinalBodyOnly)
@@ -367,8 +373,9 @@ TEST_F(UpdaterWindow, CancelDuringTheTransferEndsTheUpdaterWhenItIsOver)
     r.ResetAt = 1500;
     server.Route("/reset.exe", r);
     struct Case { const char* path; size_t opens; const char* kept; size_t errors; };
-    const Case cases[] = {{"/signed.exe", 1, "signed.exe", 0}, {"/unsigned.exe", 0, "unsigned.exe", 0},
-        {"/reset.exe", 0, "unsigned.exe", 1}};
+    // An unsigned body never takes the place of the file from before.
+    const Case cases[] = {{"/signed.exe", 1, "signed.exe", 0}, {"/unsigned.exe", 0, "signed.exe", 0},
+        {"/reset.exe", 0, "signed.exe", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         opened.clear();
@@ -471,4 +478,102 @@ TEST_F(UpdaterWindow, StalledServerEndsTheTransferAndTheUpdaterIsIdle)
     EXPECT_FALSE(form->Ended());
     EXPECT_EQ(dir.Read("kavotmp.exe"), "earlier");
     EXPECT_FALSE(FileExists("kavotmp.exe.part"));
+}
+
+// A complete, successful reply that is no signed program (a captive portal's page) never takes
+// the place of the good file from an earlier run: it is checked first, refused and dropped, and
+// "Cancel" then opens the earlier file, which still passes.
+TEST_F(UpdaterWindow, ACaptivePortalPageLeavesTheEarlierGoodFile)
+{
+    const String good = Sample("signed.exe");
+    const String portal = "<html>Please log in to the network</html>";
+    ASSERT_EQ(portal.size(), 41u);
+    for (const char* run : {"plwin32.exe", "PLWIN32.EXE", "./plwin32.exe"}) {
+        SCOPED_TRACE(run);
+        opened.clear();
+        dir.Write("plwin32.exe", good);
+        server.Route("/updates/plwin32.exe", {200, {{"Content-Type", "text/html"}}, portal});
+        Make(server.Url("/updates/plwin32.exe"), "plwin32.exe", run);
+        UpdateNow();
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(Status(), kFailedCheck);
+        EXPECT_TRUE(dir.Read("plwin32.exe") == good);
+        EXPECT_FALSE(FileExists("plwin32.exe.part"));
+        EXPECT_FALSE(form->Ended());
+        EXPECT_EQ(Errors(), 0u);
+        form->Button2->Click();
+        EXPECT_EQ(OpenedFiles(), std::vector<String>{dir.File("plwin32.exe")});
+        EXPECT_TRUE(form->Ended());
+    }
+}
+
+// The fetched file never fills the disk: with the reserve of the settings, a length that does
+// not fit is refused before a byte is written, and a body without one stops at the reserve;
+// the earlier file stays either way.
+TEST_F(UpdaterWindow, TheFileNeverEatsIntoTheDiskReserve)
+{
+    dir.Write("plwin32.ini", "TrustStore=" + kSignDir + "/trust.pem\nDiskReserveMB=10\n");
+    const int64_t reserve = 10 * 1024 * 1024;
+    diskspace::SetReader([reserve](const String&) { return reserve + 200000; });
+    dir.Write("kavotmp.exe", "earlier");
+    BodyReply lying;
+    lying.Size = 5000;
+    lying.DeclaredLength = 1099511627776;
+    server.Route("/lying.exe", lying);
+    BodyReply endless;
+    endless.Size = 3000000;
+    endless.SendLength = false;
+    server.Route("/endless.exe", endless);
+    for (const char* path : {"/lying.exe", "/endless.exe"}) {
+        SCOPED_TRACE(path);
+        App().ClearMessages();
+        Make(server.Url(path));
+        EXPECT_EQ(form->DiskReserveBytes, reserve);
+        UpdateNow();
+        EXPECT_EQ(form->AdSocket->LastEnd(), heNoRoom);
+        ASSERT_EQ(Errors(), 1u);
+        EXPECT_NE(App().Messages().back().Text.find("would leave less than 10485760 bytes free on the disk"), String::npos)
+            << App().Messages().back().Text;
+        EXPECT_LE(form->AdSocket->ReceivedBytes(), 200000);
+        EXPECT_EQ(dir.Read("kavotmp.exe"), "earlier");
+        EXPECT_FALSE(FileExists("kavotmp.exe.part"));
+        EXPECT_TRUE(opened.empty());
+        EXPECT_FALSE(form->Transferring());
+    }
+    diskspace::SetReader(nullptr);
+}
+
+// The window goes on while the authenticity check runs: "Cancel" pressed meanwhile neither
+// checks nor opens the file a second time, and the updater ends once the check is over.
+TEST_F(UpdaterWindow, CancelDuringTheCheckOpensTheFileOnce)
+{
+    const String flag = dir.File("go-on");
+    dir.Write("tool.sh", "#!/bin/sh\nwhile [ ! -e '" + flag + "' ]; do sleep 0.01; done\nexit 0\n");
+    ::chmod(dir.File("tool.sh").c_str(), 0755);
+    const String tool = codesign::Tool();
+    codesign::SetTool(dir.File("tool.sh"));
+    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    Make(server.Url("/f.exe"));
+    int cancels = 0;
+    QTimer press;
+    press.setInterval(5);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!form->Checking())
+            return;
+        if (cancels < 3) {
+            ++cancels;
+            form->Button2->Click();
+            form->Button1->Click();
+            EXPECT_FALSE(form->Ended());
+        } else
+            dir.Write("go-on", "");
+    });
+    press.start();
+    UpdateNow();
+    press.stop();
+    codesign::SetTool(tool);
+    EXPECT_EQ(cancels, 3);
+    EXPECT_EQ(OpenedFiles(), std::vector<String>{dir.File("kavotmp.exe")});
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(form->Ended());
 }

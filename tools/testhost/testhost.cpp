@@ -165,7 +165,7 @@ bool TestHost::Start()
         }
         Note(std::string(l.name) + ": listening on 127.0.0.1:" + std::to_string(l.server->serverPort()));
     }
-    if (!StartChatRooms())
+    if (!StartChatRooms() || !StartHostileListeners())
         return false;
     tick_.start(std::max(1, o_.TickMs));
     return true;
@@ -202,6 +202,8 @@ void TestHost::Stop()
     game_.close();
     for (auto& room : chats_)
         room->Stop();
+    if (revocationList_)
+        revocationList_->close();
 }
 
 namespace {
@@ -500,6 +502,14 @@ void TestHost::OnWebConnection(QTcpSocket* s)
                 status = 404;
         } else
             status = 404;
+        if (status == 200) {
+            const bool text = (method == "POST" && lowerPath == "/divozerev/kvplay466.asp") ||
+                lowerPath.rfind("/divozerev/", 0) == 0;
+            const bool program = lowerPath.rfind("/sounds/", 0) == 0 && lowerPath.size() > 4 &&
+                lowerPath.compare(lowerPath.size() - 4, 4, ".exe") == 0;
+            if (PlayHostileReply(s, text ? WebReplyKind::Text : program ? WebReplyKind::Program : WebReplyKind::File, reply))
+                return;
+        }
         if (status == 404)
             reply = "<html><body>Not Found</body></html>";
         Note("web: > " + std::to_string(status) + " " + std::to_string(reply.size()) + " bytes");

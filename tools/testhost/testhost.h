@@ -168,6 +168,11 @@ private:
     // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
     // path is one of them, with the reply and its status.
     bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
+    // Hostile web replies (testhost_hostile.cpp): true when the reply was played instead of body.
+    enum class WebReplyKind { Text, File, Program };
+    bool PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body);
+    bool StartHostileListeners();
+    std::unique_ptr<QTcpServer> revocationList_;
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;

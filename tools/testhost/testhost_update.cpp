@@ -38,6 +38,8 @@ bool TestHost::ServeUpdate(QTcpSocket* s, const std::string& path)
         return true;
     }
     auto body = std::make_shared<QByteArray>(f.readAll());
+    if (PlayHostileReply(s, WebReplyKind::Program, std::string(body->constData(), size_t(body->size()))))
+        return true;
     Note("web: > 200 " + std::to_string(body->size()) + " bytes, the update file" +
         (o_.UpdateRate > 0 ? " at " + std::to_string(o_.UpdateRate) + " bytes a second" : std::string()));
     const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +

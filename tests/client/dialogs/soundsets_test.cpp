@@ -252,7 +252,8 @@ TEST_F(SoundSets, APackageThatFailsTheCheckIsDeletedAndNothingIsOpened)
         getcset->Show();
         Answer({{"This Caller is Already Installed. Do you want to keep your current Version", mrNo}});
         DoubleClick(getcset->ListBox1, 1);
-        EXPECT_TRUE(Shown("File Download Failed")) << sample;
+        // The reason reaches the player under the failure.
+        EXPECT_TRUE(Shown("File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted.")) << sample;
         EXPECT_FALSE(Exists("cset1.exe")) << sample;
         EXPECT_TRUE(opened.empty()) << sample;
         for (const String& f : CallerSetFiles("cs1"))
@@ -270,7 +271,7 @@ TEST_F(SoundSets, WithoutATrustStoreNoPackageIsOpened)
     Touch("sounds\\welcome.wav");
     getaset->Show();
     DoubleClick(getaset->ListBox1, 0);
-    EXPECT_TRUE(Shown("File Download Failed"));
+    EXPECT_TRUE(Shown("File Download Failed\nNot opened: no trust store is set up."));
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(Exists("aset1.exe"));
     EXPECT_TRUE(Exists("sounds\\welcome.wav"));
@@ -410,7 +411,7 @@ TEST_F(SoundSets, AFailedPackageReplyBringsTheCloseButtonBack)
     const Case cases[] = {
         {"404", Status(404), "Connection Failure"},
         {"redirect", redirect, nullptr},
-        {"empty reply", Ok(""), "File Download Failed"},
+        {"empty reply", Ok(""), "File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted."},
     };
     for (const Case& c : cases) {
         App().ClearMessages();
@@ -516,7 +517,8 @@ TEST_F(SoundSets, ADoubleClickWhileTheListLoadsDoesNotTakeTheListForAPackage)
     getcset->Show();
     EXPECT_EQ(getcset->FetchStage, 1);
     EXPECT_EQ(PackageRequests(), 0u);
-    EXPECT_FALSE(Shown("File Download Failed"));
+    for (const String& box : Boxes())
+        EXPECT_NE(box.rfind("File Download Failed", 0), 0u) << box;
     EXPECT_EQ(getcset->ListBox1->Items.Count(), 3);
     EXPECT_EQ(Form1->CallerSetPrefix, "cs2");
     EXPECT_FALSE(Exists("cset2.exe"));

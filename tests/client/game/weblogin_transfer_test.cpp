@@ -88,3 +88,30 @@ TEST_F(WebLoginTransfer, NoWholeReplyChangesNothing)
         http.CloseHeld();
     }
 }
+
+// A login server whose reply never ends: the client stops it at its bound as a failed
+// connection, keeps nothing of it, and the next login goes through.
+TEST_F(WebLoginTransfer, AReplyWithoutEndIsStoppedAtItsBoundAndTheNextLoginWorks)
+{
+    HttpReply endless{200, kReply};
+    endless.SendLength = false;
+    endless.Endless = true;
+    http.Route(kPath, endless);
+    Dispatch([] { logindialog->AutoLogin(); });
+    ASSERT_EQ(App().Messages().size(), 2u);
+    EXPECT_EQ(App().Messages()[0].Text, "HTTP Connection Failed: Please try Again");
+    EXPECT_TRUE(App().Messages()[1].IsError);
+    EXPECT_EQ(App().Messages()[1].Text, "HTTP error: the reply was refused: it is larger than 1048576 bytes");
+    EXPECT_FALSE(Form1->WebLoginDone);
+    EXPECT_EQ(Form1->GameHost, "before.example");
+    EXPECT_FALSE(logindialog->NMHTTP1->Connected());
+    EXPECT_LE(logindialog->NMHTTP1->ReceivedBytes(), 1048576);
+    EXPECT_TRUE(logindialog->NMHTTP1->Body.empty());
+
+    App().ClearMessages();
+    http.Route(kPath, {200, kReply});
+    Dispatch([] { logindialog->AutoLogin(); });
+    EXPECT_TRUE(Form1->WebLoginDone);
+    EXPECT_EQ(Form1->GameHost, "game.example");
+    EXPECT_EQ(Form1->ChatRooms[1].Address, "10.0.0.1");
+}

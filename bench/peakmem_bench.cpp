@@ -1,0 +1,176 @@
+// Peak memory of the client over one web login against the local test host: a normal login, a
+// logo that is a few hundred bytes of JPEG declaring 16384 x 16384 pixels, and a login page whose
+// reply never ends. Each runs in a child process of its own (this program again), whose peak
+// resident size (VmHWM) is printed side by side; the host runs in this process.
+#include "core/application.h"
+#include "core/files.h"
+#include "dialogs/gifdown.h"
+#include "game/canvas.h"
+#include "game/loginform.h"
+#include "game/startup.h"
+#include "net/basicclientsocket.h"
+#include "testhost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <jpeglib.h>
+#include <string>
+#include <vector>
+
+namespace {
+bool RunUntil(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || t.elapsed() > limitMs)
+            loop.quit();
+    });
+    poll.start(50);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+long PeakKb()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// An 8 x 8 grey JPEG whose frame header then says 16384 x 16384.
+std::string PictureBomb()
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 8;
+    c.image_height = 8;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 10, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    unsigned char row[8] = {128, 128, 128, 128, 128, 128, 128, 128};
+    JSAMPROW rows[1] = {row};
+    while (c.next_scanline < 8)
+        jpeg_write_scanlines(&c, rows, 1);
+    jpeg_finish_compress(&c);
+    std::string jpeg(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    const size_t sof = jpeg.find("\xFF\xC0");
+    if (sof != std::string::npos && sof + 9 <= jpeg.size()) {
+        jpeg[sof + 5] = '\x40';   // height 0x4000
+        jpeg[sof + 6] = '\x00';
+        jpeg[sof + 7] = '\x40';   // width 0x4000
+        jpeg[sof + 8] = '\x00';
+    }
+    return jpeg;
+}
+
+// The child: the client's windows, one web login against the host's ports, then the fetches
+// that follow; prints its peak.
+int Child(char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    PrepareClientProcess();
+    int argc = 1;
+    QApplication app(argc, argv);
+    SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
+    CreateClientWindows();
+    TForm1& f = *Form1;
+    f.WebServer = std::string("127.0.0.1:") + argv[2];
+    f.BasicClientSocket1->Port = argv[3];
+    f.BasicClientSocket3->Port = argv[4];
+    f.BasicClientSocket4->Port = argv[5];
+    f.UserName = "bench1";
+    f.Password = "pw";
+    f.FirstLogin = false;
+    QTimer::singleShot(0, [] { Dispatch([] { logindialog->AutoLogin(); }); });
+    RunUntil([&] { return f.LoggedIn || !App().Messages().empty(); }, 60000);
+    RunUntil([&] { return !gifdownload->NMHTTP1->Connected(); }, 60000);
+    RunUntil([] { return false; }, 1500);
+    std::printf("peak-kb %ld\n", PeakKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 6 && std::strcmp(argv[1], "--child") == 0)
+        return Child(argv);
+    QCoreApplication app(argc, argv);
+    QTemporaryDir files;
+    QDir(files.path()).mkpath("images");
+    std::ofstream(files.filePath("images/bomb.jpg").toStdString(), std::ios::binary) << PictureBomb();
+
+    struct Scenario {
+        const char* name;
+        std::function<void(TestHostOptions&)> set;
+    };
+    const Scenario scenarios[] = {
+        {"normal login", [](TestHostOptions&) {}},
+        {"picture bomb (logo)", [&](TestHostOptions& o) {
+             o.FilesFolder = files.path().toStdString();
+             o.Logo = "bomb.jpg";
+         }},
+        {"endless login reply", [](TestHostOptions& o) { o.Hostile = "endless-reply"; }},
+    };
+    std::printf("client peak resident memory over one web login\n");
+    for (const Scenario& s : scenarios) {
+        TestHostOptions o;
+        o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+        o.AdSpace2 = "logo.gif";
+        o.WinnersPicture = "winnerbox.gif";
+        s.set(o);
+        TestHost host(o);
+        host.Log = nullptr;
+        if (!host.Start())
+            return 1;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            {"--child", QString::number(host.WebPort()), QString::number(host.RequestPort()),
+                QString::number(host.GamePort()), QString::number(host.WaitPort())});
+        QEventLoop loop;
+        QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QString out = QString::fromLatin1(child.readAllStandardOutput());
+        const qsizetype at = out.indexOf("peak-kb ");
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(2000);
+        }
+        if (at < 0)
+            std::printf("  %-22s  no figure (the client ended: exit %d, %s)\n", s.name, child.exitCode(),
+                child.exitStatus() == QProcess::CrashExit ? "crashed" : "normally");
+        else
+            std::printf("  %-22s %8.1f MB\n", s.name, out.mid(at + 8).trimmed().toLong() / 1024.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A hostile web service against the real programs: a login reply without end (the client stops
+# it at its bound and stays usable), and the updater's file as a captive portal's page (an
+# earlier good file stays), with a length no count holds (a failed reply), and signed under a
+# certificate whose revocation list sits at an address that never answers (the check fetches
+# nothing). The desktop opener is a stand-in that writes down what it got.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init hostilehttp
+e2e_start_display
+SIGNED="$PL_BUILD/testsign/signed.exe"
+CDP="$PL_BUILD/testsign/cdp.exe"
+[ -s "$SIGNED" ] && [ -s "$CDP" ] || e2e_fail "no signed samples in $PL_BUILD/testsign"
+mkdir -p "$E2E_WORK/bin"
+cat >"$E2E_WORK/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
+SH
+chmod +x "$E2E_WORK/bin/xdg-open"
+export PATH="$E2E_WORK/bin:$PATH"
+
+# The client: the login page streams without end.
+e2e_start_host --hostile endless-reply
+e2e_stage_client
+e2e_start_client
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "player7" "secret"
+e2e_expect_log host.log "a body without end (hostile)" 10
+box="$(e2e_window "KAVO Bingo" 20)"
+e2e_shot endless-reply-box
+e2e_key "$box" Return
+error="$(e2e_window "KAVO Bingo" 10)"
+e2e_shot endless-reply-error
+e2e_key "$error" Return
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+rss="$(awk '/VmRSS/ {print $2}' "/proc/$E2E_CLIENT_PID/status")"
+[ "$rss" -lt 400000 ] || e2e_fail "the client holds ${rss} kB after the endless reply"
+kill "$E2E_CLIENT_PID"
+
+# The updater, started as the client starts it: URL, body file, file to open.
+run_updater() {
+  local url="$1" name="$2" id
+  (cd "$E2E_CLIENT" && exec ./plupdate "$url" kavotmp.exe kavotmp.exe >"$E2E_WORK/updater-$name.log" 2>&1) &
+  UPDATER_PID=$!
+  E2E_PIDS+=("$UPDATER_PID")
+  UPDATER="$(e2e_window "Web Update" 10)"
+  e2e_click "$UPDATER" 59 86
+}
+updater_gone() {
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$UPDATER_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A captive portal answers in place of the file: the good file of an earlier run stays.
+e2e_start_host --hostile captive-portal --update-file "$SIGNED"
+cp "$SIGNED" "$E2E_CLIENT/kavotmp.exe"
+run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" portal
+e2e_expect_log host.log "captive portal" 10
+for i in $(seq 1 100); do [ -e "$E2E_CLIENT/kavotmp.exe.part" ] || break; sleep 0.1; done
+e2e_shot_window "$UPDATER" captive-portal
+cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file was replaced"
+[ -s "$E2E_WORK/opened.log" ] && e2e_fail "the portal's page was opened: $(cat "$E2E_WORK/opened.log")"
+kill "$UPDATER_PID"
+
+# A length that no count holds: a failed reply, shown in the error box; the good file stays.
+e2e_start_host --hostile huge-length --update-file "$SIGNED"
+run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" huge
+error="$(e2e_window "plupdate" 10)"
+e2e_shot huge-length-error
+cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file was replaced"
+kill "$UPDATER_PID"
+
+# A certificate that names a revocation list at an address that takes connections and never
+# answers: the check fetches nothing, passes, and the file is opened.
+# The address is fixed by the sample's certificate; a unit test may hold it for a moment.
+for i in $(seq 1 40); do
+  ss -ltn 2>/dev/null | grep -q "127.43.0.1:8089 " || break
+  sleep 0.25
+done
+e2e_start_host --hostile crl-hang --update-file "$CDP"
+e2e_expect_log host.log "crl: listening on 127.43.0.1:8089" 5
+rm -f "$E2E_CLIENT/kavotmp.exe"
+run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" crl
+e2e_expect_log opened.log "kavotmp.exe" 20
+updater_gone || e2e_fail "the updater did not end after opening the file"
+grep -q "crl: connected" "$E2E_WORK/host.log" && e2e_fail "the check fetched the revocation list"
+cmp -s "$E2E_CLIENT/kavotmp.exe" "$CDP" || e2e_fail "kavotmp.exe is not the fetched file"
+e2e_shot crl-opened
+echo "ok"

@@ -1,0 +1,124 @@
+// The test host's hostile web replies, as the HTTP component meets them: each one ends in the
+// failure that the component's bounds make of it, the host goes on answering, and the listener
+// at the test sample's revocation list address takes connections and never answers.
+#include "core/exceptions.h"
+#include "net/nmhttp.h"
+#include "os/diskspace.h"
+#include "tempdir.h"
+#include "testhost.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QThread>
+#include <QTcpSocket>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+TestHostOptions Hostile(const std::string& names)
+{
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = 100000;
+    o.FilesFolder = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "host").string();
+    o.UpdateFile = std::string(PL_TESTSIGN_DIR) + "/signed.exe";
+    o.Hostile = names;
+    return o;
+}
+}
+
+TEST(TestHostHostileWeb, EachReplyEndsInTheFailureOfItsBound)
+{
+    ScopedTempDir dir;
+    diskspace::SetReader([](const String&) { return int64_t(72) * 1024 * 1024; });
+    struct Case {
+        const char* hostile;
+        const char* path;
+        bool post;
+        bool fileMode;
+        THTTPEnd end;
+    };
+    const Case cases[] = {
+        {"endless-reply", "/divozerev/kvplay466.asp", true, false, heTooLarge},
+        {"endless-reply", "/DIVOZerev/clist.asp", false, false, heTooLarge},
+        {"endless-body", "/images/pat01.gif", false, true, heTooLarge},
+        {"endless-body", "/updates/plwin32.exe", false, true, heNoRoom},
+        {"huge-length", "/images/pat01.gif", false, true, heBadLength},
+        {"huge-length", "/updates/plwin32.exe", false, true, heBadLength},
+        {"lying-length", "/images/pat01.gif", false, true, heTooLarge},
+        {"lying-length", "/updates/plwin32.exe", false, true, heNoRoom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hostile) + " " + c.path);
+        TestHost host(Hostile(c.hostile));
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        const String base = "http://127.0.0.1:" + IntToStr(host.WebPort());
+        TNMHTTP http;
+        http.InputFileMode = c.fileMode;
+        http.Body = dir.File("body.tmp");
+        const bool program = String(c.path).find(".exe") != String::npos;
+        // Bounds as the client sets them: text pages 1 MB, pictures 32 MB, a program only the
+        // disk's reserve (the disk has 8 MB above it here).
+        http.MaxBodyBytes = !c.fileMode ? 1024 * 1024 : program ? 0 : 32 * 1024 * 1024;
+        if (program)
+            http.DiskReserveBytes = 64 * 1024 * 1024;
+        try {
+            if (c.post)
+                http.Post(base + c.path, "username=a&version=466");
+            else
+                http.Get(base + c.path);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EHTTPError&) {
+        }
+        EXPECT_EQ(http.LastEnd(), c.end);
+        EXPECT_FALSE(http.Connected());
+        // The host goes on: a page the option leaves alone still comes.
+        TNMHTTP next;
+        next.MaxBodyBytes = 1024 * 1024;
+        next.Get(base + (String(c.hostile) == "endless-reply" ? "/images/pat01.gif" : "/DIVOZerev/alist.asp"));
+        EXPECT_EQ(next.StatusCode(), 200);
+    }
+    diskspace::SetReader(nullptr);
+}
+
+TEST(TestHostHostileWeb, ACaptivePortalAnswersForTheProgramsOnly)
+{
+    TestHost host(Hostile("captive-portal"));
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const String base = "http://127.0.0.1:" + IntToStr(host.WebPort());
+    TNMHTTP http;
+    http.Get(base + "/updates/plwin32.exe");
+    EXPECT_EQ(http.StatusCode(), 200);
+    EXPECT_EQ(http.Body, "<html>Please log in to the network</html>");
+    EXPECT_EQ(http.Body.size(), 41u);
+    http.Get(base + "/images/pat01.gif");
+    EXPECT_EQ(http.Body.rfind("GIF", 0), 0u);   // a picture comes as it is
+}
+
+TEST(TestHostHostileWeb, TheRevocationListAddressTakesConnectionsAndNeverAnswers)
+{
+    TestHost host(Hostile("crl-hang"));
+    std::vector<std::string> log;
+    host.Log = [&](const std::string& l) { log.push_back(l); };
+    // The address is fixed by the sample's certificate; another test may hold it for a moment.
+    bool started = false;
+    for (int i = 0; i < 100 && !(started = host.Start()); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(started);
+    QTcpSocket s;
+    s.connectToHost(QHostAddress("127.43.0.1"), 8089);
+    ASSERT_TRUE(s.waitForConnected(5000));
+    s.write("GET /bingo-test-ca.crl HTTP/1.0\r\n\r\n");
+    s.flush();
+    EXPECT_FALSE(s.waitForReadyRead(300));
+    EXPECT_EQ(s.state(), QAbstractSocket::ConnectedState);
+    bool seen = false;
+    for (int i = 0; i < 50 && !seen; ++i) {
+        QCoreApplication::processEvents();
+        for (const std::string& l : log)
+            seen = seen || l == "crl: connected, never answered (hostile)";
+    }
+    EXPECT_TRUE(seen);
+}

@@ -1,0 +1,76 @@
+// The test host's hostile web replies (--hostile): bodies without end, lengths that do not fit
+// a count or lie about the body, and a captive portal's page in place of a program.
+#include "testhost.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace {
+// The revocation list address that the test sample cdp.exe names (tools/testsign).
+const char* const kRevocationListHost = "127.43.0.1";
+constexpr quint16 kRevocationListPort = 8089;
+
+void Send(QTcpSocket* s, const std::string& data) { s->write(data.data(), static_cast<qint64>(data.size())); }
+}
+
+bool TestHost::PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body)
+{
+    const char* const ok = "HTTP/1.0 200 OK\r\n";
+    const bool endless = kind == WebReplyKind::Text ? Hostile("endless-reply") : Hostile("endless-body");
+    if (endless) {
+        Note("web: > 200 without a length, a body without end (hostile)");
+        Send(s, std::string(ok) + "Connection: close\r\n\r\n");
+        // As fast as the client takes it, never more than a few blocks queued here.
+        auto more = [s] {
+            static const std::string filler(64 * 1024, 'e');
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024)
+                Send(s, filler);
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, more);
+        more();
+        return true;
+    }
+    if (kind == WebReplyKind::Text)
+        return false;
+    std::string length;
+    if (Hostile("huge-length"))
+        length = "9999999999999999999";   // too large for any 64-bit count
+    else if (Hostile("lying-length"))
+        length = "1099511627776";         // a tebibyte, for a body of a few bytes
+    std::string sent = body;
+    if (kind == WebReplyKind::Program && Hostile("captive-portal")) {
+        sent = "<html>Please log in to the network</html>";
+        length = std::to_string(sent.size());
+        Note("web: > 200 a captive portal's page in place of the program (hostile)");
+    } else if (length.empty())
+        return false;
+    else
+        Note("web: > 200 Content-Length: " + length + " for " + std::to_string(sent.size()) + " bytes (hostile)");
+    Send(s, std::string(ok) + "Content-Type: " + (kind == WebReplyKind::Program && Hostile("captive-portal") ? "text/html" : "application/octet-stream") +
+        "\r\nContent-Length: " + length + "\r\nConnection: close\r\n\r\n" + sent);
+    s->disconnectFromHost();
+    return true;
+}
+
+bool TestHost::StartHostileListeners()
+{
+    if (!Hostile("crl-hang"))
+        return true;
+    // Takes every connection and never answers: a revocation list that hangs whoever fetches it.
+    revocationList_ = std::make_unique<QTcpServer>();
+    if (!revocationList_->listen(QHostAddress(QString::fromLatin1(kRevocationListHost)), kRevocationListPort)) {
+        Note(std::string("crl: cannot listen on ") + kRevocationListHost + ":" + std::to_string(kRevocationListPort));
+        return false;
+    }
+    connect(revocationList_.get(), &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* c = revocationList_->nextPendingConnection()) {
+            Note("crl: connected, never answered (hostile)");
+            connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+        }
+    });
+    Note(std::string("crl: listening on ") + kRevocationListHost + ":" + std::to_string(kRevocationListPort) +
+        ", never answering");
+    return true;
+}
