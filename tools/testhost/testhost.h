@@ -65,7 +65,10 @@ struct TestHostOptions {
     // A failure played into the games (testhost_game.cpp): "no-calls" (a game start without its
     // calls), "other-game" (a start that names another game than the tickets), "early-start" (the
     // start while half the countdown is left), "credits" (a buy takes the whole balance),
-    // "silent" (no status lines in the sales); every FaultEvery-th game, from the first.
+    // "silent" (no status lines in the sales); the pictures: "damaged-pattern" (the game start
+    // names broken.gif, a damaged picture of the files folder), "no-pattern-file" (it names a
+    // picture the files host lacks), "files-down" (the login reply names picture and file
+    // hosts that refuse connections); every FaultEvery-th game, from the first.
     std::string Fault;
     int FaultEvery = 1;
     // Hostile behaviours of a broken or malicious service, played to see what the client does
@@ -127,6 +130,9 @@ public:
     // True when the --hostile list names this behaviour.
     bool Hostile(const std::string& name) const;
     static std::string GameOverLine() { return "PPLGS$0D%0"; }
+    // One tick of the host's clock, for an owner that runs the host on a clock of its own
+    // (with TickMs so long that the host's timer never fires).
+    void Step() { Tick(); }
 
 private:
     void Note(const std::string& what);
@@ -180,6 +186,7 @@ private:
     std::string boughtFaces_;    // the faces bought for boughtGame_
     int boughtGame_ = 0;
     int gamesStarted_ = 0;
+    quint16 refusedPort_ = 1;   // a loopback port nobody listens on ("files-down")
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
     std::vector<std::unique_ptr<ChatRoom>> chats_;
 };
