@@ -27,13 +27,20 @@ String BallText(int number)
 
 RevealStep NextRevealStep(const CallBuffer& buffer, int callCount, int callIndex, int bingoIndex, int endIndex)
 {
-    // Only the second call is tested: a game whose first call came but no second one, or whose
-    // data never came at all, is missing its calls.
-    if (callIndex == 1 && (callCount < 2 || buffer[1] == '0'))
+    // Only the second position is tested, when the second call is due: it still holds the "0"
+    // of the reset when the host sent no calls, or sent "0" as its second call. A game of one
+    // call has its terminator there and is played.
+    if (callIndex == 1 && buffer[1] == '0')
         return rsMissingCalls;
-    if (callIndex == endIndex || endIndex < 0 || callIndex >= kMaxCalls || (callIndex >= 1 && callIndex >= callCount))
+    // The end comes before the bingo: with both indexes equal the game ends without one.
+    if (callIndex == endIndex)
         return rsGameOver;
     if (callIndex == bingoIndex)
         return rsBingo;
+    // Only then the guards against a sequence that breaks the host's rules: a negative end, or
+    // calls that have run out before the end index, end the game where they end, so no game
+    // outlasts its sequence. A bingo at the last call sent has been announced above.
+    if (endIndex < 0 || callIndex >= kMaxCalls || (callIndex >= 1 && callIndex >= callCount))
+        return rsGameOver;
     return rsNextCall;
 }

@@ -25,11 +25,12 @@ String BallText(int number);
 
 // What a reveal step does, given the state before it.
 enum RevealStep {
-    rsMissingCalls,   // the second call is due and the host sent none: the game is terminated
+    rsMissingCalls,   // the second call is due and its position still holds "0": the game is terminated
     rsGameOver,       // the end index is reached, or the calls have run out
     rsBingo,          // the bingo index is reached
     rsNextCall,       // the call at position callIndex is revealed
 };
-// callCount: the calls the game-start line stored. An end index beyond them, or a negative
-// one, ends the game where the calls end, so no game can outlast its sequence.
+// callCount: the calls the game-start line stored. The tests come in this order: missing calls,
+// the end index, the bingo index; after them an end index beyond the calls, or a negative one,
+// ends the game where the calls end, so no game can outlast its sequence.
 RevealStep NextRevealStep(const CallBuffer& buffer, int callCount, int callIndex, int bingoIndex, int endIndex);

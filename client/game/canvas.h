@@ -9,6 +9,8 @@
 #include "core/clock.h"
 
 #include <array>
+#include <functional>
+#include <set>
 #include "callsequence.h"
 #include "jackpottable.h"
 #include "net/retrydelay.h"
@@ -241,6 +243,8 @@ public:
     int64_t PostGameDeadline = 0;
     int LastBall = 99;
     int CallIndex = 0;
+    // The box of missing call data is open; the game ends when it is closed.
+    bool MissingCallsBoxOpen = false;
     // The calls that the game-start line stored (the terminator stands behind them).
     int CallCount = 0;
     JackpotTextTable JackpotTexts;
@@ -368,6 +372,13 @@ public:
     void LoadPatternPicture(const String& name);
     // Asks the file fetcher for a missing file of a TFetchKind.
     void RequestFile(const String& name, int kind);
+    // Runs one load of the picture called name: a fetch that failed or a file that cannot be
+    // read never leaves the step that asked for it; the file's error is reported once, after
+    // the event in progress (canvas_pictures.cpp).
+    void GuardPicture(const String& name, const std::function<void()>& load);
+    std::set<String> ReportedPictureErrors;
+    // A picture of the installation: one that cannot be read leaves the control empty.
+    static void LoadInstalledPicture(TImage* image, const String& name);
 
     // ---- skins, pages, menus
     void ApplySkin(const String& top, const String& back, const String& arrow, TColor color);

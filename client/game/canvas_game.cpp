@@ -19,18 +19,6 @@ namespace {
 constexpr int64_t kPostGameWaitMs = 30 * 1000;
 const char* const kOtherGameMessage =
     "Your Bingo Cards were entered into the previous game. Please Reconnect to join the next game";
-
-// A picture that comes with the installation: one that cannot be read leaves the control empty
-// rather than abandoning the game step that shows it.
-void LoadInstalledPicture(TImage* image, const String& name)
-{
-    try {
-        image->LoadFromFile(name);
-    } catch (const Exception&) {
-        image->Picture.Clear();
-        image->PictureChanged();
-    }
-}
 }
 
 void TForm1::ParseJackpotTable(const String& table) { ::ParseJackpotTable(table, JackpotTexts); }
@@ -45,6 +33,10 @@ void TForm1::HandleGameLine(int kind, const String& line)
         }
         if (!LinePrefix(line, "PPLACKBUY"))
             return;   // "PPLACKWAT" has reset the silence count already
+        // A player logged off before the move (the countdown ran out on the waiting channel)
+        // is in no game: only the next login takes the client to the game channel.
+        if (!LoggedIn)
+            return;
         BuyersDigit(line);   // a line without its digit stops here, on the waiting channel
         OnWaitingChannel = false;
         CountdownOn = true;
@@ -57,6 +49,9 @@ void TForm1::HandleGameLine(int kind, const String& line)
         return;
     case hmGameStart:
     case hmGameStartBeep:
+        // Nor does a game start move a logged-off client into a game its timer would not run.
+        if (!LoggedIn)
+            return;
         HandleGameStart(kind, line);
         return;
     case hmGameOver:
@@ -93,7 +88,7 @@ void TForm1::HandleSalesStatus(const String& line)
     if (SalesStatusSeen)
         return;
     // 8-9
-    SecondsToStart = HostIntField(line, '4');
+    SecondsToStart = CountdownField(line, '4');
     LoggedIn = true;
     SalesStatusSeen = true;
     // 10-12
@@ -142,8 +137,10 @@ void TForm1::HandleGameStart(int kind, const String& line)
     EndIndex = endIndex;
     // 4
     StartGame();
-    // 8-14: a start that cannot be read whole (a pattern code too short, an index that is no
-    // number, a grid fetch that failed) ends the game it started, and its error is shown.
+    // 8-14: a start whose game data cannot be read (an index that is no number, a pattern code
+    // too short to decode) ends the game it started, and its error is shown. The pictures of
+    // the pattern are no game data: one that cannot be loaded or fetched is reported by its
+    // loader, and the game is played without it.
     try {
         if (badIndex)
             std::rethrow_exception(badIndex);
@@ -273,13 +270,12 @@ void TForm1::StartGame()
 
 void TForm1::BingoCalled()
 {
+    // 1-2
     RevealCountdown = 30;
     status->SetCaption(GetText(1316));
     machineimage->Show();
-    LoadInstalledPicture(AdSpace2, "logo.gif");
-    AdSpace2->Repaint();
-    AdSpace2->Hide();
-    ShowPatternPicture(PatternPicture);
+    // 4-6 before the pictures: a fetch of the pattern picture runs the message loop, and a
+    // reveal step that falls due meanwhile must find the bingo taken and end the game.
     Ani2Panel->Hide();
     ballpanel->Hide();
     if (BingoSoundPending) {
@@ -287,6 +283,11 @@ void TForm1::BingoCalled()
         PlayBingoSetSound();
     }
     CallIndex = EndIndex;
+    // 3
+    LoadInstalledPicture(AdSpace2, "logo.gif");
+    AdSpace2->Repaint();
+    AdSpace2->Hide();
+    ShowPatternPicture(PatternPicture);
 }
 
 void TForm1::GameOver() { EndGame(true); }
@@ -298,15 +299,14 @@ void TForm1::EndGame(bool played)
     // another reveal step of the game that is ending.
     RevealRunning = false;
     balltimer->SetEnabled(false);
-    // 1-5
+    // 1-3: the pictures of the installation, which are never fetched.
     Panel7->Hide();
     if (played)
         LoadInstalledPicture(Image10a, "bde.gif");
     LoadInstalledPicture(BingoGIF, "logo.gif");
     BingoGIF->Repaint();
     BingoGIF->Hide();
-    LoadAdSpace2(AdSpace2Picture());
-    AdSpace2->Show();
+    // 5
     if (!played) {
         Ani2Panel->Show();
         ballpanel->Show();
@@ -338,37 +338,45 @@ void TForm1::EndGame(bool played)
     PostGameDeadline = Clock::Current().NowMs() + kPostGameWaitMs;
     PostGameWait = true;
     lplayers->SetCaption("");
-    LoadPatternGrid("grid.gif");
     // 16: with the credits used up the player is logged off and not logged in again.
-    if (Balance != "0.00")
-        return;
-    OnWaitingChannel = true;
-    BuyAllowed = false;
-    CardCountAllowed = false;
-    HideBuyElements();
-    CardBought = false;
-    button4->Hide();
+    const bool creditsUsedUp = Balance == "0.00";
+    if (creditsUsedUp) {
+        OnWaitingChannel = true;
+        BuyAllowed = false;
+        CardCountAllowed = false;
+        HideBuyElements();
+        CardBought = false;
+        button4->Hide();
+        lplayers->SetCaption("");
+        CLEARALL();
+        status->SetCaption(GetText(1302));
+        for (int k = 1; k <= 10; ++k)
+            CardPanels[k]->Hide();
+        Panel18->Hide();
+        LayoutCards();
+        Timer1->SetEnabled(false);
+        // No wait is left behind to log in by itself after the player's next manual login.
+        PostGameWait = false;
+        LoggedIn = false;
+        SalesStatusSeen = false;
+    }
+    // 4 and 15 last: these two may fetch their pictures, which runs the message loop, and the
+    // game has ended whole before that (a host that does not answer cannot hold it open).
+    LoadAdSpace2(AdSpace2Picture());
+    AdSpace2->Show();
     LoadPatternGrid("grid.gif");
-    lplayers->SetCaption("");
-    CLEARALL();
-    status->SetCaption(GetText(1302));
-    for (int k = 1; k <= 10; ++k)
-        CardPanels[k]->Hide();
-    Panel18->Hide();
-    LayoutCards();
-    Timer1->SetEnabled(false);
-    // No wait is left behind to log in by itself after the player's next manual login.
-    PostGameWait = false;
-    LoggedIn = false;
-    SalesStatusSeen = false;
-    if (played && marketdialog)
+    if (creditsUsedUp && played && marketdialog)
         marketdialog->Show();
 }
 
 void TForm1::ResetWithoutCards()
 {
-    // 1
+    // 1: the waiting channel is closed too (with any retry of it), for a player logged off
+    // before the host moved the client to the game channel: nothing may take the logged-off
+    // client into the coming game.
     RestartSocket(3);
+    WaitChannelArm = 0;
+    RestartSocket(4);
     OnWaitingChannel = true;
     // No game is left running or waiting, so nothing keeps the player from logging in again.
     RevealRunning = false;

@@ -1,11 +1,20 @@
 // The main window's pictures: the advertising spaces, the winners backdrop, the pattern grid and
 // the pattern picture. A picture missing from the program folder is asked of the file fetcher,
 // which hands it back when it has come (or says that it did not).
+//
+// The loaders run inside the steps of the game (the sales status, the game start, the bingo, the
+// game end, the resets and the login): a picture that cannot be loaded or fetched never stops
+// such a step half way. A fetch that failed has been reported by the fetcher (its message, the
+// stand-by grid, or for the second space nothing); a file that cannot be read as a picture leaves
+// its control as it was and is reported once, after the event in progress, so that the step has
+// made all its changes before the box opens.
 #include "canvas.h"
 
 #include "hostcheck.h"
 #include "picturefiles.h"
 
+#include "core/application.h"
+#include "core/exceptions.h"
 #include "dialogs/gifdown.h"
 #include "dialogs/winnersbox.h"
 
@@ -13,6 +22,42 @@ namespace {
 // A name from the web login or a host line is shown only as a plain file of the program
 // folder; any other name counts as missing, and the fetcher refuses it with its failure.
 bool PictureFileExists(const String& name) { return IsSafeFileName(name) && FileExists(name); }
+
+// Names whose load error has been reported, so a picture that every status line asks for again
+// gives one box, not one a second. A host naming ever new files cannot make the list grow.
+constexpr size_t kMaxReportedPictures = 64;
+}
+
+void TForm1::GuardPicture(const String& name, const std::function<void()>& load)
+{
+    try {
+        load();
+        ReportedPictureErrors.erase(name);
+    } catch (const EAbort&) {
+        throw;   // the program is ending
+    } catch (const EHTTPError&) {
+        // The fetch failed, and the fetcher's failure behaviour has already told the player.
+    } catch (const std::exception&) {
+        if (ReportedPictureErrors.count(name))
+            return;
+        if (ReportedPictureErrors.size() >= kMaxReportedPictures)
+            ReportedPictureErrors.clear();
+        ReportedPictureErrors.insert(name);
+        const std::exception_ptr error = std::current_exception();
+        PostToLoop([error] { Dispatch([error] { std::rethrow_exception(error); }); });
+    }
+}
+
+void TForm1::LoadInstalledPicture(TImage* image, const String& name)
+{
+    // A picture that comes with the installation (the ball pictures, "logo.gif", "bde.gif"):
+    // one that cannot be read leaves the control empty, and the game goes on without it.
+    try {
+        image->LoadFromFile(name);
+    } catch (const Exception&) {
+        image->Picture.Clear();
+        image->PictureChanged();
+    }
 }
 
 void TForm1::RequestFile(const String& name, int kind)
@@ -23,35 +68,41 @@ void TForm1::RequestFile(const String& name, int kind)
 
 void TForm1::LoadAdPicture(const String& name)
 {
-    if (PictureFileExists(name)) {
-        adspace1->LoadFromFile(name);
-        adspace1->Repaint();
-    } else {
-        RequestFile(name, fkAdSpace1);   // the fetcher loads it into adspace1
-    }
+    GuardPicture(name, [&] {
+        if (PictureFileExists(name)) {
+            adspace1->LoadFromFile(name);
+            adspace1->Repaint();
+        } else {
+            RequestFile(name, fkAdSpace1);   // the fetcher loads it into adspace1
+        }
+    });
 }
 
 void TForm1::LoadAdSpace2(const String& name)
 {
-    if (PictureFileExists(name)) {
-        AdSpace2->LoadFromFile(name);
-        AdSpace2->Repaint();
-    } else {
-        RequestFile(name, fkAdSpace2);   // the fetcher loads it into AdSpace2
-    }
+    GuardPicture(name, [&] {
+        if (PictureFileExists(name)) {
+            AdSpace2->LoadFromFile(name);
+            AdSpace2->Repaint();
+        } else {
+            RequestFile(name, fkAdSpace2);   // the fetcher loads it into AdSpace2
+        }
+    });
 }
 
 void TForm1::LoadWinnersPicture(const String& name)
 {
-    if (PictureFileExists(name)) {
-        if (winners) {
-            winners->winbackdrop->LoadFromFile(name);
-            winners->winbackdrop->Repaint();
+    GuardPicture(name, [&] {
+        if (PictureFileExists(name)) {
+            if (winners) {
+                winners->winbackdrop->LoadFromFile(name);
+                winners->winbackdrop->Repaint();
+            }
+        } else {
+            // The fetched file is shown by the next load of the backdrop, not by the fetcher.
+            RequestFile(name, fkPatternPicture);
         }
-    } else {
-        // The fetched file is shown by the next load of the backdrop, not by the fetcher.
-        RequestFile(name, fkPatternPicture);
-    }
+    });
 }
 
 void TForm1::EnsureFile(const String& name)
@@ -63,45 +114,55 @@ void TForm1::EnsureFile(const String& name)
 
 void TForm1::LoadPatternGrid(const String& name)
 {
-    // 1
-    if (name == kGridFailed) {
-        anigrid1->LoadFromFile(kFailedGridPicture);
-        anigrid2->LoadFromFile(kFailedGridPicture);
-        return;
-    }
-    // 2: after the fetch the fetcher calls this again with the name, or with "FAILED".
-    if (!PictureFileExists(name)) {
-        RequestFile(name, fkPatternGrid);
-        return;
-    }
-    // 3
-    anigrid1->LoadFromFile(name);
-    anigrid2->LoadFromFile(name);
+    GuardPicture(name, [&] {
+        // 1
+        if (name == kGridFailed) {
+            anigrid1->LoadFromFile(kFailedGridPicture);
+            anigrid2->LoadFromFile(kFailedGridPicture);
+            return;
+        }
+        // 2: after the fetch the fetcher calls this again with the name, or with "FAILED".
+        if (!PictureFileExists(name)) {
+            RequestFile(name, fkPatternGrid);
+            return;
+        }
+        // 3
+        anigrid1->LoadFromFile(name);
+        anigrid2->LoadFromFile(name);
+    });
 }
 
 void TForm1::ShowPatternPicture(const String& name)
 {
     // 1-2: the ball machine and the second space make way for the pattern picture.
     Panel7->Hide();
-    AdSpace2->LoadFromFile(kLogoPicture);
+    LoadInstalledPicture(AdSpace2, kLogoPicture);
     AdSpace2->Repaint();
     AdSpace2->Hide();
     // 3: a picture still missing is fetched, but not shown until a later load.
-    if (PictureFileExists(name)) {
-        BingoGIF->LoadFromFile(name);
-        BingoGIF->Repaint();
-    } else {
-        RequestFile(name, fkPatternPicture);
-    }
-    // 4
+    const bool running = GameRunning;
+    GuardPicture(name, [&] {
+        if (PictureFileExists(name)) {
+            BingoGIF->LoadFromFile(name);
+            BingoGIF->Repaint();
+        } else {
+            RequestFile(name, fkPatternPicture);
+        }
+    });
+    // 4: a fetch runs the message loop; a game that ended meanwhile has put the picture area
+    // back for the next one, and the pattern picture stays hidden.
+    if (running && !GameRunning)
+        return;
     BingoGIF->Show();
 }
 
 void TForm1::LoadPatternPicture(const String& name)
 {
     // BingoGIF stays hidden until the bingo shows it.
-    if (PictureFileExists(name))
-        BingoGIF->LoadFromFile(name);
-    else
-        RequestFile(name, fkPatternPicture);
+    GuardPicture(name, [&] {
+        if (PictureFileExists(name))
+            BingoGIF->LoadFromFile(name);
+        else
+            RequestFile(name, fkPatternPicture);
+    });
 }

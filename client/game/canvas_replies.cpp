@@ -87,7 +87,7 @@ void TForm1::HandleLoginReply(const String& line)
         if (UseJackpotTable)
             ParseJackpotTable(HostField(line, 'C'));
         // A seconds field that is no number ends the handling here, before the countdown.
-        SecondsToStart = HostIntField(line, '5');
+        SecondsToStart = CountdownField(line, '5');
         LoginReadToCountdown = true;
         LoggedIn = true;
         RequestCardSlots();

@@ -17,30 +17,28 @@ constexpr BallPictures kBallPictures[] = {
     {"bdgre.gif", "bdgrea.gif"},
     {"bdyel.gif", "bdyela.gif"},
 };
-
-// A ball picture that cannot be read leaves the ball without its picture; its letter and number
-// still show, and the game goes on.
-void LoadBallPicture(TImage* image, const char* name)
-{
-    try {
-        image->LoadFromFile(name);
-    } catch (const Exception&) {
-        image->Picture.Clear();
-        image->PictureChanged();
-    }
-}
 }
 
 void TForm1::RevealNextCall()
 {
+    // While the box of missing call data is open, the game is still being played: the ticks
+    // that fall meanwhile take no step and show no second box, and since the reveal still runs
+    // the watchdog reopens no channel under it, however long the player leaves it open.
+    if (MissingCallsBoxOpen)
+        return;
     // 1-3
     switch (NextRevealStep(CallSequence, CallCount, CallIndex, BingoIndex, EndIndex)) {
     case rsMissingCalls:
-        // The reveal stops before the box opens, so the ticks that fall while it is open take
-        // no further step, and its OK ends the game once.
-        RevealRunning = false;
         balltimer->SetEnabled(false);
-        ShowMessage("Call information for this game not received successfully - Press Ok to Terminate Game");
+        MissingCallsBoxOpen = true;
+        try {
+            ShowMessage("Call information for this game not received successfully - Press Ok to Terminate Game");
+        } catch (...) {
+            MissingCallsBoxOpen = false;
+            throw;
+        }
+        MissingCallsBoxOpen = false;
+        // Its OK ends the game once, with the post-game wait and the automatic login.
         if (GameRunning)
             TerminateGame();
         return;
@@ -78,8 +76,9 @@ bool TForm1::ShowBall(int number)
     // 4-5
     CallSound = CallerSetPrefix + letter + IntToStr(number);
     const BallPictures& pictures = kBallPictures[(number - 1) / 15];
-    LoadBallPicture(Image10, pictures.big);
-    LoadBallPicture(Image10a, pictures.small);
+    // A ball picture that cannot be read leaves the ball without it; letter and number show.
+    LoadInstalledPicture(Image10, pictures.big);
+    LoadInstalledPicture(Image10a, pictures.small);
     // 6-7
     Image10->SetWidth(127);
     Image10->SetHeight(100);

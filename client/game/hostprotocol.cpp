@@ -2,6 +2,8 @@
 
 #include "mainstate.h"
 
+#include "core/exceptions.h"
+
 String HostField(const String& line, char x)
 {
     const int s = Pos(String("$") + x, line);
@@ -13,6 +15,14 @@ String HostField(const String& line, char x)
 }
 
 int HostIntField(const String& line, char x) { return StrToInt(HostField(line, x)); }
+
+int CountdownField(const String& line, char x)
+{
+    const int seconds = HostIntField(line, x);
+    if (seconds < -kMaxCountdownSeconds || seconds > kMaxCountdownSeconds)
+        throw ERangeError();
+    return seconds;
+}
 
 bool LinePrefix(const String& line, const String& literal)
 {

@@ -42,6 +42,12 @@ String HostField(const String& line, char x);
 // A numeric field: its value as a decimal integer; raises EConvertError when it is not one.
 int HostIntField(const String& line, char x);
 
+// The seconds to a game's start: a numeric field within a day either way; raises EConvertError
+// when it is not a number and ERangeError ("Range check error") outside that range, so the
+// countdown, which goes down by one every second, can never run past the integer range.
+constexpr int kMaxCountdownSeconds = 24 * 3600;
+int CountdownField(const String& line, char x);
+
 // The first Length(literal) characters of line equal literal exactly; a shorter line fails.
 bool LinePrefix(const String& line, const String& literal);
 

@@ -5,6 +5,7 @@
 #include "testhost.h"
 #include "waitfor.h"
 
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +100,30 @@ TEST(TestHostGames, EachFaultOptionPlaysItsFailure)
     EXPECT_EQ(HostField(startOf(""), 'A').size(), 75u);
     EXPECT_EQ(HostField(startOf(""), '8'), "000001");
     EXPECT_NE(HostField(startOf("other-game"), '8'), "000001");
+    // The pictures: a damaged one of the files folder, one the host lacks, and picture and file
+    // hosts that refuse connections.
+    EXPECT_EQ(HostField(startOf("damaged-pattern"), '9'), "broken.gif");
+    EXPECT_EQ(HostField(startOf("no-pattern-file"), '9'), "nopattern.gif");
+    EXPECT_EQ(HostField(startOf(""), '9'), "pat01.gif");
+    {
+        TestHostOptions o = Quick();
+        o.Fault = "files-down";
+        o.TickMs = 100000;
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        const std::string page = host.LoginPage();
+        const std::string web = "127.0.0.1:" + std::to_string(host.WebPort());
+        const std::string files = Between(page, "%files:", "%");
+        EXPECT_EQ(Between(page, "%imageurl:", "%"), files);
+        ASSERT_EQ(files.rfind("127.0.0.1:", 0), 0u) << page;
+        EXPECT_NE(files, web);
+        EXPECT_NE(Between(page, "newsurl:http://", "/"), files);   // the news still comes
+        QTcpSocket probe;
+        probe.connectToHost("127.0.0.1", static_cast<quint16>(std::stoi(files.substr(10))));
+        EXPECT_FALSE(probe.waitForConnected(2000));
+        EXPECT_EQ(probe.error(), QAbstractSocket::ConnectionRefusedError);
+    }
 
     // Credits used up: the buy takes the whole balance.
     {

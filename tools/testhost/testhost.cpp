@@ -167,6 +167,11 @@ bool TestHost::Start()
     }
     if (!StartChatRooms() || !StartHostileListeners())
         return false;
+    {
+        QTcpServer probe;   // bound once and released: connections to it are refused
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            refusedPort_ = probe.serverPort();
+    }
     tick_.start(std::max(1, o_.TickMs));
     return true;
 }
@@ -254,13 +259,14 @@ std::string TestHost::FaceText(int faces)
 std::string TestHost::LoginPage() const
 {
     const std::string web = o_.HostName + ":" + std::to_string(WebPort());
+    const std::string files = FaultThisGame("files-down") ? o_.HostName + ":" + std::to_string(refusedPort_) : web;
     std::string page = "<html><body>" + InstructionItems() + "URL&http://" + o_.HostName + "/%";
     for (int k = 1; k <= ChatRoomCount(); ++k) {
         const std::string n = std::to_string(k);
         page += "chatip" + n + ":" + o_.HostName + "%chatport" + n + ":" + std::to_string(Chat(k)->Port()) +
             "%chatname" + n + ":" + Chat(k)->Name() + "%";
     }
-    page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + web + "%adminurl:http://" + web + "/%files:" + web +
+    page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + files + "%adminurl:http://" + web + "/%files:" + files +
         "%logo:" + (Hostile("picture-bomb") ? std::string(kPictureBombName) : o_.Logo) + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
     return page;
 }

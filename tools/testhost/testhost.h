@@ -65,7 +65,10 @@ struct TestHostOptions {
     // A failure played into the games (testhost_game.cpp): "no-calls" (a game start without its
     // calls), "other-game" (a start that names another game than the tickets), "early-start" (the
     // start while half the countdown is left), "credits" (a buy takes the whole balance),
-    // "silent" (no status lines in the sales); every FaultEvery-th game, from the first.
+    // "silent" (no status lines in the sales); the pictures: "damaged-pattern" (the game start
+    // names broken.gif, a damaged picture of the files folder), "no-pattern-file" (it names a
+    // picture the files host lacks), "files-down" (the login reply names picture and file
+    // hosts that refuse connections); every FaultEvery-th game, from the first.
     // On the request channel: "slow-buy" (a buy answered BuyDelayMs late), "drop-buy" (a buy
     // taken and its connection closed without a reply).
     std::string Fault;
@@ -135,6 +138,9 @@ public:
     static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
     static constexpr const char* kPictureBombName = "logo.jpg";
     static std::string PictureBomb();
+    // One tick of the host's clock, for an owner that runs the host on a clock of its own
+    // (with TickMs so long that the host's timer never fires).
+    void Step() { Tick(); }
 
 private:
     void Note(const std::string& what);
@@ -194,6 +200,7 @@ private:
     std::string boughtFaces_;    // the faces bought for boughtGame_
     int boughtGame_ = 0;
     int gamesStarted_ = 0;
+    quint16 refusedPort_ = 1;   // a loopback port nobody listens on ("files-down")
     std::map<std::string, std::string> patternPictures_;   // pattern id -> game-start picture
     std::vector<std::unique_ptr<ChatRoom>> chats_;
 };

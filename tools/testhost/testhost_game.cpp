@@ -67,7 +67,10 @@ std::string TestHost::GameStartLine()
     lastCalls_ = CallsForGame();
     const std::string number = FaultThisGame("other-game") ? GameText(gameNumber_ + 500) : GameNumber();
     const std::string calls = FaultThisGame("no-calls") ? std::string() : lastCalls_;
-    return "PPLGS" + Field('0', "B") + Field('8', number) + Field('A', calls) + Field('9', PatternPictureName()) +
+    const std::string picture = FaultThisGame("damaged-pattern") ? "broken.gif"
+        : FaultThisGame("no-pattern-file")                       ? "nopattern.gif"
+                                                                 : PatternPictureName();
+    return "PPLGS" + Field('0', "B") + Field('8', number) + Field('A', calls) + Field('9', picture) +
         Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
         Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
 }

@@ -60,6 +60,12 @@ TEST(CallSequence, EachRevealStepByTheStateBeforeIt)
     CallBuffer secondIsZero;
     ClearCallSequence(secondIsZero);
     StoreCallSequence(secondIsZero, "30" + Calls(10));
+    CallBuffer three;
+    ClearCallSequence(three);
+    StoreCallSequence(three, Calls(3));
+    CallBuffer one;
+    ClearCallSequence(one);
+    StoreCallSequence(one, Calls(1));
     struct Case {
         const CallBuffer* b;
         int count, index, bingo, end;
@@ -78,6 +84,14 @@ TEST(CallSequence, EachRevealStepByTheStateBeforeIt)
         {&none, zero, 1, 75, 10, rsMissingCalls},   // ... and the second call is missing
         {&secondIsZero, 12, 1, 5, 10, rsMissingCalls},
         {&secondIsZero, 12, 2, 5, 10, rsNextCall},
+        // The bingo at the last call sent is announced before the run-out ends the game.
+        {&three, 3, 3, 3, 75, rsBingo},
+        {&three, 3, 3, 2, 75, rsGameOver},
+        {&three, 3, 75, 3, 75, rsGameOver},   // the step after that bingo
+        // One call is no missing call data: its terminator stands at position 1, not "0".
+        {&one, 1, 1, 5, 75, rsGameOver},
+        {&one, 1, 1, 1, 75, rsBingo},
+        {&one, 1, 0, 5, 75, rsNextCall},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextRevealStep(*c.b, c.count, c.index, c.bingo, c.end), c.step)

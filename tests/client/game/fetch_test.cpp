@@ -565,7 +565,8 @@ TEST_F(Fetch, AMissingStandByGridIsAnErrorAndChangesNothing)
     Dispatch([] { Form1->LoadPatternGrid("grid.gif"); });
     DeleteFile("NAgrid.gif");
     Dispatch([] { Form1->LoadPatternGrid("FAILED"); });
-    EXPECT_TRUE(ErrorShown());
+    // Reported after the event that asked for it, so the step that asked goes on first.
+    EXPECT_TRUE(WaitFor([this] { return ErrorShown(); }));
     EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "grid.gif");
     EXPECT_EQ(Form1->anigrid2->Picture.FileName(), "grid.gif");
     EXPECT_EQ(Requests(), 0u);

@@ -45,10 +45,11 @@ protected:
             Field('3', "3") + Field('4', std::to_string(seconds));
     }
     static std::string Start(const std::string& game, const std::string& calls, const std::string& bingo,
-        const std::string& end, const std::string& pattern = "A01000001", char type = 'B')
+        const std::string& end, const std::string& pattern = "A01000001", char type = 'B',
+        const std::string& picture = "bingo.gif")
     {
         return "PPLGS" + Field('0', std::string(1, type)) + Field('8', game) + Field('A', calls) +
-            Field('9', "bingo.gif") + Field('7', pattern) + Field('2', "90.00") + Field('3', "4") +
+            Field('9', picture) + Field('7', pattern) + Field('2', "90.00") + Field('3', "4") +
             Field('5', bingo) + Field('6', end);
     }
     static std::string BuyOk(const std::string& ticket, const std::string& balance = "24.00")
@@ -115,6 +116,47 @@ protected:
         return n;
     }
     bool Marked(int ball) { return Card(1).IsNumberCalled((ball - 1) / 15, ball - 15 * ((ball - 1) / 15)) > 0; }
+
+    // The rest of a game that has started, played out: its end with the winners of its number,
+    // the post-game wait and the automatic login, which completes, and the next countdown runs.
+    void PlayToTheNextLogin(const std::string& number = "000001")
+    {
+        ASSERT_GE(Until([&] { return !f->GameRunning; }, 300000), 0);
+        EXPECT_EQ(f->status->Caption(), GetText(1304));
+        EXPECT_TRUE(f->PostGameWait);
+        EXPECT_FALSE(f->LoggedIn);
+        EXPECT_TRUE(f->ConnecttoGame1->Enabled());
+        EXPECT_EQ(NextRequest(), WinnersLine(number));
+        Answer("PPL!LOGINOK$110.00%1$2Ann%2$3Thanks%3");
+        EXPECT_TRUE(WaitFor([] { return winners->Visible(); }));
+        const size_t logins = web.Requests().size();
+        ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+        EXPECT_EQ(web.Requests().size(), logins + 1);
+        const int waits = wait.Accepted();
+        Serve("PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#", LoginOk());
+        Serve("PPL!S6", TenSlots("2000"));
+        EXPECT_TRUE(WaitFor([&] { return f->status->Caption() == GetText(1312) && !f->RequestBusy; }));
+        EXPECT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
+        EXPECT_TRUE(f->LoggedIn);
+        EXPECT_TRUE(f->Timer1->Enabled());
+        EXPECT_TRUE(f->tbimage->Enabled());
+        EXPECT_EQ(f->SecondsToStart, 120);
+        Ticks(1);
+        EXPECT_EQ(f->SecondsToStart, 119);
+    }
+    int ErrorBoxes() const
+    {
+        int n = 0;
+        for (const auto& m : App().Messages())
+            n += m.IsError;
+        return n;
+    }
+    // The web login's reply with the picture and file hosts and the pictures it names.
+    void WebLoginNames(const std::string& hosts, const std::string& adspace2 = "logo.gif")
+    {
+        web.Route("/divozerev/kvplay466.asp", {200, "URL&http://127.0.0.1/%imageurl:" + hosts + "%files:" + hosts +
+            "%logo:logo.gif%adspace2:" + adspace2 + "%winnergif:winnerbox.gif%"});
+    }
 
     HttpResponder web;
 };
@@ -353,16 +395,28 @@ TEST_F(GameCycle, MissingCallDataShowsTheBoxOnceAndEndsTheGameWithoutWinners)
     });
     StartAfterCountdown(Start("000001", "", "5", "10"));
     const int accepted = request.Accepted();
+    const int games = game.Accepted();
     ASSERT_GE(Until([&] { return !f->GameRunning; }), 0);
     EXPECT_EQ(shown, 1);
+    // The silence watch reopened no channel under the box: the next game's lines cannot log
+    // the player off before the box's game has ended.
+    EXPECT_EQ(game.Accepted(), games);
+    EXPECT_EQ(wait.Accepted(), 1);
     EXPECT_EQ(f->status->Caption(), GetText(1301));
     EXPECT_TRUE(f->PostGameWait);
+    EXPECT_TRUE(f->Timer1->Enabled());
     Ticks(10);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(request.Accepted(), accepted);   // no winners request
-    // The post-game wait and the automatic login follow as after a played game.
-    ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+    // The post-game wait and the automatic login follow as after a played game, thirty
+    // seconds after the OK however long the box stayed open.
+    const int64_t rest = Until([&] { return !f->PostGameWait; });
+    EXPECT_GE(rest, 19000);
+    EXPECT_LE(rest, 21000);
     EXPECT_EQ(web.Requests().size(), 1u);
+    Serve("PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#", LoginOk());
+    EXPECT_TRUE(f->LoggedIn);
+    EXPECT_TRUE(f->Timer1->Enabled());
 }
 
 TEST_F(GameCycle, CreditsUsedUpLogOffShowTheCreditsWindowAndNeverLogInAgain)
@@ -488,4 +542,218 @@ TEST_F(GameCycle, ASilentGameChannelIsReopenedButAcknowledgementsKeepItAndTheCar
     EXPECT_GT(t, 35000);
     EXPECT_LE(t, 46000);
     EXPECT_TRUE(f->CardBought);
+}
+
+// A pattern picture that cannot be loaded or fetched is reported, and the game is played: the
+// bingo is announced, the game ends with its winners, and the automatic login follows.
+TEST_F(GameCycle, APatternPictureThatCannotBeShownNeverStopsTheGame)
+{
+    const std::string refused = "127.0.0.1:" + std::to_string(RefusingPort());
+    struct Case {
+        const char* picture;
+        const char* why;
+        int errorBoxes;     // the default error box: a file that is no picture, reported once
+        int unableBoxes;    // the fetcher's message: each fetch that failed (game start, bingo)
+    };
+    const Case cases[] = {
+        {"broken.gif", "a damaged picture", 1, 0},
+        {"defaults.cfg", "the settings file", 1, 0},
+        {"nopattern.gif", "missing, its host refusing connections", 0, 2},
+    };
+    dir.Write("broken.gif", String("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13) + "cut short");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // With the files host down the grid of the pattern cannot come either: sales still open.
+        const bool hostDown = String(c.picture) == "nopattern.gif";
+        if (hostDown) {
+            DeleteFile(dir.File("pat01.gif"));
+            f->FilesHost = refused;
+            WebLoginNames(refused);
+        }
+        ToSales(20);
+        if (hostDown) {
+            EXPECT_EQ(f->anigrid1->Picture.FileName(), "NAgrid.gif");
+        }
+        Buy();
+        App().ClearMessages();
+        StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "2", "3", "A01000001", 'B', c.picture));
+        EXPECT_TRUE(f->GameRunning);
+        EXPECT_TRUE(f->RevealRunning);
+        ASSERT_GE(Until([&] { return !f->BingoSoundPending; }), 0);
+        EXPECT_EQ(f->CallIndex, 3);
+        EXPECT_EQ(f->status->Caption(), GetText(1316));
+        EXPECT_TRUE(f->BingoGIF->Visible());
+        PlayToTheNextLogin();
+        EXPECT_EQ(ErrorBoxes(), c.errorBoxes) << App().LastError();
+        EXPECT_EQ(BoxesWith("Unable to Receive Image File: " + String(c.picture)), c.unableBoxes);
+        EXPECT_EQ(BoxesWith("Call information for this game not received successfully - Press Ok to Terminate Game"), 0);
+        served = request.Accepted();
+    }
+}
+
+// The second advertising space's host is down when the game ends: the game still ends whole,
+// the game channel stays closed through the post-game wait, and the next login completes
+// although it asks the same host again.
+TEST_F(GameCycle, AnAdvertisingHostDownAtTheEndLeavesTheGameEndWhole)
+{
+    ToSales(20);
+    Buy();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "2", "3"));
+    const std::string refused = "127.0.0.1:" + std::to_string(RefusingPort());
+    f->ImageHost = refused;
+    f->AdSpace2Picture() = "ad.gif";
+    WebLoginNames(refused, "ad.gif");
+    const int games = game.Accepted();
+    App().ClearMessages();
+    PlayToTheNextLogin();
+    EXPECT_EQ(game.Accepted(), games);
+    EXPECT_FALSE(f->CardsPurchased);
+    EXPECT_EQ(ErrorBoxes(), 0) << App().LastError();
+}
+
+// With "logo.gif" gone from the program folder the places that show it stay empty, and the game
+// is played through its bingo to the next login.
+TEST_F(GameCycle, WithTheLogoPictureGoneTheGameIsPlayedToTheNextLogin)
+{
+    ToSales(20);
+    Buy();
+    DeleteFile(dir.File("logo.gif"));
+    App().ClearMessages();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "2", "3"));
+    ASSERT_GE(Until([&] { return !f->BingoSoundPending; }), 0);
+    EXPECT_EQ(f->CallIndex, 3);
+    EXPECT_TRUE(f->BingoGIF->Visible());
+    EXPECT_EQ(f->BingoGIF->Picture.FileName(), "bingo.gif");
+    PlayToTheNextLogin();
+    EXPECT_EQ(ErrorBoxes(), 0) << App().LastError();
+}
+
+// The countdown ran out while the client still waited for buyers to be taken: the log-off
+// closes the waiting channel (and a retry that is waiting to reopen it), and no buy signal or
+// game start moves the logged-off client into a game.
+TEST_F(GameCycle, ALogOffOnTheWaitingChannelLeavesNoWayIntoTheGame)
+{
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "waiting channel refused" : "waiting channel open");
+        LineServer waiting;
+        f->BasicClientSocket4->Port = refusing ? std::to_string(RefusingPort()) : waiting.PortText();
+        App().ClearMessages();
+        logindialog->Hide();
+        LogIn("PPL!LOGINOK$A1%A$BPlayer123%B$025.00%0$1A01000001%1$56%5");
+        Serve("PPL!S6", TenSlots("1000"));
+        if (refusing) {
+            ASSERT_TRUE(WaitFor([&] { return f->RetryDelay4.Pending(); }));
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return waiting.Accepted() == 1 && f->BasicClientSocket4->Socket()->Connected(); }));
+        }
+        Ticks(1);
+        EXPECT_TRUE(f->LoggedIn);
+        Ticks(1);   // 4 seconds left, no card bought
+        EXPECT_FALSE(f->LoggedIn);
+        EXPECT_TRUE(logindialog->Visible());
+        EXPECT_FALSE(f->Timer1->Enabled());
+        EXPECT_FALSE(f->BasicClientSocket4->Socket()->Connected());
+        EXPECT_FALSE(f->RetryDelay4.Pending());
+        if (!refusing) {
+            EXPECT_TRUE(WaitFor([&] { return waiting.Last()->state() == QAbstractSocket::UnconnectedState; }));
+            waiting.SendLine("PPLACKBUY1");
+        }
+        Ticks(10);
+        EXPECT_EQ(f->ConnectRetries, 0);
+        EXPECT_EQ(waiting.Accepted(), refusing ? 0 : 1);
+        // A buy signal or a game start that still reaches the logged-off client moves nothing.
+        f->HandleHostMessage(hmWaitOrStatus, "PPLACKBUY1");
+        f->HandleHostMessage(hmGameStart, Start("000001", Codes({1, 2, 3}), "2", "3"));
+        WaitFor([] { return false; }, 50);
+        EXPECT_EQ(game.Accepted(), 0);
+        EXPECT_TRUE(f->OnWaitingChannel);
+        EXPECT_FALSE(f->GameRunning);
+        EXPECT_TRUE(f->ConnecttoGame1->Enabled());
+        served = request.Accepted();
+    }
+    // The player's next login plays as before.
+    f->BasicClientSocket4->Port = wait.PortText();
+    ToSales(20);
+    EXPECT_TRUE(f->BuyAllowed);
+}
+
+// A bingo that falls on the last call sent is announced before the game ends; a game of a single
+// call is played, not ended as one whose call data is missing.
+TEST_F(GameCycle, ABingoAtTheLastCallIsAnnouncedAndOneCallIsAGame)
+{
+    f->SoundOn = "TRUE";
+    const String missing = "Call information for this game not received successfully - Press Ok to Terminate Game";
+    struct Case {
+        std::string calls;
+        const char* bingo;
+        bool announced;
+        const char* revealed;
+    };
+    const Case cases[] = {
+        {Codes({1, 2, 3}), "3", true, "3"},
+        {Codes({1}), "1", true, "1"},
+        {Codes({1}), "5", false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.calls.size()) + " calls, bingo " + c.bingo);
+        ToSales(20);
+        Buy();
+        App().ClearMessages();
+        TMediaPlayer::ClearPlayHistory();
+        StartAfterCountdown(Start("000001", c.calls, c.bingo, "75"));
+        ASSERT_GE(Until([&] { return !f->GameRunning; }, 120000), 0);
+        EXPECT_EQ(f->BingoSoundPending, !c.announced);
+        if (c.announced) {
+            EXPECT_TRUE(Asked("sounds\\Bingo.wav"));
+        }
+        EXPECT_EQ(f->CallField->Caption(), c.revealed);
+        EXPECT_EQ(f->status->Caption(), GetText(1304));
+        EXPECT_EQ(BoxesWith(missing), 0);
+        EXPECT_EQ(NextRequest(), WinnersLine("000001"));
+        Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
+        ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
+        WaitFor([] { return false; }, 20);
+        served = request.Accepted();
+    }
+}
+
+// The seconds to the start come from the host: a value the countdown cannot count down from is
+// a range error that stops the line where a value that is no number would stop it.
+TEST_F(GameCycle, CountdownValuesOutsideTheirRangeAreRefused)
+{
+    LogInWithSlots();
+    ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
+    wait.SendLine("PPLACKBUY1");
+    ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
+    WaitFor([] { return false; }, 20);
+    const auto status = [](const std::string& seconds) {
+        return "PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") + Field('2', "100.00") +
+            Field('3', "3") + Field('4', seconds);
+    };
+    for (const char* seconds : {"-2147483648", "2147483647", "86401", "-86401"}) {
+        SCOPED_TRACE(seconds);
+        App().ClearMessages();
+        game.SendLine(status(seconds));
+        ASSERT_TRUE(WaitFor([] { return !App().Messages().empty(); }));
+        EXPECT_EQ(App().LastError(), "Range check error");
+        EXPECT_FALSE(f->SalesStatusSeen);
+        EXPECT_EQ(f->SecondsToStart, 120);
+    }
+    Ticks(2);
+    EXPECT_EQ(f->SecondsToStart, 118);
+    App().ClearMessages();
+    game.SendLine(status("86400"));
+    ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+    EXPECT_EQ(f->SecondsToStart, 86400);
+    EXPECT_TRUE(App().Messages().empty());
+}
+
+TEST_F(GameCycle, ALoginWhoseCountdownIsOutOfRangeStartsNoCountdown)
+{
+    LogIn("PPL!LOGINOK$A1%A$BPlayer123%B$025.00%0$1A01000001%1$5-2147483648%5");
+    EXPECT_TRUE(WaitFor([] { return App().LastError() == "Range check error"; }));
+    EXPECT_FALSE(f->Timer1->Enabled());
+    EXPECT_FALSE(f->CountdownOn && f->LoggedIn);
+    Ticks(5);
+    EXPECT_EQ(wait.Accepted(), 0);
 }

@@ -1,0 +1,179 @@
+// Memory of the client over an evening of play: 100 whole games in a row against the local test
+// host in this process, both on the manual clock (one host tick a second), a card bought in each
+// game and the automatic login between them. Prints the resident memory after games 1, 10 and
+// 100 (the host's own memory counts too, so the figures are an upper bound; what matters is that
+// they do not grow). Argument: the number of games, 100 by default.
+#include "cards/bcard.h"
+#include "cards/cardpanel.h"
+#include "core/application.h"
+#include "core/clock.h"
+#include "core/files.h"
+#include "game/canvas.h"
+#include "game/loginform.h"
+#include "game/startup.h"
+#include "net/basicclientsocket.h"
+#include "os/dataprotect.h"
+#include "testhost.h"
+#include "ui/eproundbtn.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// Lets the loopback traffic of this moment arrive: a few rounds of the event loop, a millisecond
+// of real time at most, without moving the manual clock.
+void Settle()
+{
+    QElapsedTimer t;
+    t.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (t.elapsed() < 1);
+}
+
+struct Evening {
+    ManualClock& clock;
+    TestHost& host;
+    TForm1& f;
+    int64_t seconds = 0;
+
+    // One second of both clocks: the client's timers in two halves, then the host's tick.
+    void Second()
+    {
+        clock.Advance(500);
+        Settle();
+        clock.Advance(500);
+        host.Step();
+        Settle();
+        ++seconds;
+    }
+    // Plays seconds until condition holds; false after limit seconds.
+    bool Until(const std::function<bool()>& condition, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            Settle();
+            if (condition())
+                return true;
+            Second();
+        }
+        return condition();
+    }
+};
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    PrepareClientProcess();
+    QApplication app(argc, argv);
+
+    // A program folder of its own with the shipped files, so fetched pictures land there.
+    QTemporaryDir folder;
+    const fs::path data = fs::path(PL_SOURCE_ROOT) / "data";
+    for (const fs::directory_entry& e : fs::directory_iterator(data))
+        if (e.path().filename() != "host")
+            fs::copy(e.path(), fs::path(folder.path().toStdString()) / e.path().filename(),
+                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    SetProgramFolder(folder.path().toStdString());
+    dataprotect::SetKeyFile(folder.filePath("user.key").toStdString());
+    App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
+    ManualClock clock;
+    Clock::Install(&clock);
+
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = INT_MAX;   // the host ticks when the evening says so
+    o.SalesSeconds = 60;
+    o.WaitLines = 1;
+    o.WaitMs = 2;
+    o.BingoIndex = 2;
+    o.EndIndex = 3;
+    o.Balance = "100000.00";
+    o.AdSpace2 = "logo.gif";
+    o.WinnersPicture = "winnerbox.gif";
+    o.FilesFolder = (data / "host").string();
+    CreateClientWindows();
+    TForm1& f = *Form1;
+    TestHost host(o);
+    host.Log = nullptr;
+    if (!host.Start())
+        return 1;
+    f.SoundOn = "TRUE";
+    f.RevealPeriod = 9;
+    f.WebServer = "127.0.0.1:" + std::to_string(host.WebPort());
+    f.BasicClientSocket1->Port = std::to_string(host.RequestPort());
+    f.BasicClientSocket3->Port = std::to_string(host.GamePort());
+    f.BasicClientSocket4->Port = std::to_string(host.WaitPort());
+    f.UserName = "bench1";
+    f.Password = "pw";
+    f.FirstLogin = false;   // no first-login windows
+
+    Evening evening{clock, host, f};
+    QElapsedTimer wall;
+    wall.start();
+    std::printf("%d games in a row, a card bought in each, on the manual clock\n", games);
+    std::printf("  before the first login: %8ld KiB resident\n", ResidentKiB());
+    std::fflush(stdout);
+    logindialog->AutoLogin();
+    for (int game = 1; game <= games; ++game) {
+        BingoCard& card = *f.CardPanels[1]->bingoCards[1];
+        const bool sales = evening.Until([&] {
+            return f.LoggedIn && f.SalesStatusSeen && f.BuyAllowed && !f.RequestBusy && card.facesLoaded &&
+                f.tbimage->Visible() && f.SecondsToStart > 30;
+        }, 400);
+        if (!sales) {
+            std::fprintf(stderr, "game %d: sales did not open (logged in %d, sales %d, seconds %d)\n", game,
+                f.LoggedIn, f.SalesStatusSeen, f.SecondsToStart);
+            return 2;
+        }
+        f.tbimage->Click();
+        if (!evening.Until([&] { return f.CardBought; }, 20)) {
+            std::fprintf(stderr, "game %d: the card was not bought\n", game);
+            return 2;
+        }
+        if (!evening.Until([&] { return f.GameRunning; }, 120) || !evening.Until([&] { return !f.GameRunning; }, 300)) {
+            std::fprintf(stderr, "game %d: the game did not start or end\n", game);
+            return 2;
+        }
+        // The post-game wait, then the automatic login of the next game.
+        if (!evening.Until([&] { return !f.PostGameWait && f.LoggedIn; }, 120)) {
+            std::fprintf(stderr, "game %d: no automatic login after the game\n", game);
+            return 2;
+        }
+        if (game == 1 || game == 10 || game == 100 || game == games)
+            std::printf("  after game %3d:        %8ld KiB resident (%lld s played, %.1f s real)\n", game,
+                ResidentKiB(), static_cast<long long>(evening.seconds), wall.elapsed() / 1e3);
+        std::fflush(stdout);
+    }
+    host.Stop();
+    DestroyClientWindows();
+    Clock::Install(nullptr);
+    return 0;
+}

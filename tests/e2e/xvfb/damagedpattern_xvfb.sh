@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A game whose pattern picture is damaged, on a real X screen: the host's game start names
+# broken.gif, which lies damaged in the client's folder. The player logs in and buys a card with
+# real clicks; the game start reports the picture once in an error box, which the player closes
+# with a real key; the calls, the bingo and the game end follow, the winners window of that game
+# comes up, and thirty seconds later the client logs in again by itself.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init damagedpattern
+e2e_start_display
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 40 \
+  --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3 --fault damaged-pattern
+e2e_stage_client
+cp "$PL_SOURCE/data/host/images/broken.gif" "$E2E_CLIENT/broken.gif"
+e2e_start_client
+
+# e2e_count_log <text> <at least> <seconds>: waits until the host log holds the text that often.
+e2e_count_log() {
+  local text="$1" least="$2" seconds="$3" i n
+  for i in $(seq 1 $((seconds * 10))); do
+    n="$(grep -cF -- "$text" "$E2E_WORK/host.log" 2>/dev/null || true)"
+    [ "${n:-0}" -ge "$least" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "\"$text\" seen ${n:-0} times in host.log after ${seconds}s, wanted $least"
+}
+
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "ABCDEF123" "secret"
+e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_no_window "Bingo Login" 10
+e2e_after_first_login
+e2e_no_window "Alias Confirmation Form" 5
+
+# A slot of one face, then Buy.
+e2e_expect_log host.log "game: connected" 10
+sleep 1
+e2e_click "$main" 37 218
+e2e_expect_log host.log "request: < PPL!S1" 5
+sleep 0.5
+e2e_click "$main" 50 271
+e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
+e2e_shot bought
+
+# The game start names the damaged picture: one error box, and the game goes on under it.
+e2e_expect_log host.log '$9broken.gif%9' 50
+box="$(e2e_window "KAVO Bingo" 10)"
+e2e_shot damaged-picture-box
+e2e_key "$box" Return
+e2e_no_window "KAVO Bingo" 5
+e2e_expect_log host.log "game: closed by client" 5
+sleep 9
+e2e_shot first-call
+
+# The bingo on the third step, 28 s after the start; the damaged picture is not reported again.
+sleep 20
+e2e_shot bingo
+e2e_expect_log host.log "request: < PPL!GS000001##" 45
+winners="$(e2e_window "Winners Circle" 10)"
+sleep 1
+e2e_shot winners
+if xdotool search --onlyvisible --name '^KAVO Bingo$' >/dev/null 2>&1; then
+  e2e_fail "a second box about the picture"
+fi
+
+# Thirty seconds after the game the client logs in again by itself.
+e2e_count_log "request: < PPL!G6" 2 45
+e2e_count_log "waiting: connected" 2 10
+e2e_shot next-login
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+echo "ok"
