@@ -35,9 +35,7 @@ void OnJpegError(j_common_ptr cinfo)
 void OnJpegMessage(j_common_ptr, int) {}
 
 constexpr int kMaxJpegScans = 500;
-}
 
-namespace {
 void CheckJpegScans(j_common_ptr cinfo)
 {
     // A progressive file can repeat tiny scans without end, each one a pass over the picture.
@@ -48,9 +46,7 @@ void CheckJpegScans(j_common_ptr cinfo)
         std::longjmp(err->jump, 1);
     }
 }
-}
 
-namespace {
 // Why a picture of this size is not decoded; empty when it may be.
 String SizeRefusal(int64_t width, int64_t height, const String& name)
 {
@@ -61,6 +57,8 @@ String SizeRefusal(int64_t width, int64_t height, const String& name)
             " x " + IntToStr(int(std::min<int64_t>(height, 1 << 30))) + " pixels";
     return String();
 }
+
+int64_t g_decoded = 0;
 }
 
 void CheckPictureSize(int64_t width, int64_t height, const String& name)
@@ -68,10 +66,6 @@ void CheckPictureSize(int64_t width, int64_t height, const String& name)
     const String refusal = SizeRefusal(width, height, name);
     if (!refusal.empty())
         throw EInvalidGraphic(refusal);
-}
-
-namespace {
-int64_t g_decoded = 0;
 }
 
 int64_t PicturesDecoded() { return g_decoded; }

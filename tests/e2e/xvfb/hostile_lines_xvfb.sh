@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A host that floods the waiting channel with 8,000 buy lines without their digit and 5,000
+# lines longer than the read buffer while the first error box stays open: one error box, the
+# status line counts the rest, and the client lives on.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init hostile_lines
+e2e_start_display
+e2e_start_host --hostile bad-lines --alias Player123
+e2e_stage_client
+e2e_start_client
+
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "ABCDEF123" "secret"
+e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_after_first_login
+e2e_expect_log host.log "waiting: > 8000 x PPLACKBUYx" 15
+box="$(e2e_window "KAVO Bingo" 10)"
+# The whole flood is read while the box is open; it stays the only one.
+sleep 5
+boxes="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | wc -l)"
+[ "$boxes" = 1 ] || e2e_fail "$boxes boxes are open"
+e2e_shot flood-box
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+e2e_key "$box" Return
+e2e_no_window "KAVO Bingo" 5
+e2e_shot_window "$main" after-flood
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+echo "ok"
