@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,9 @@ bool RunUntil(const std::function<bool()>& condition, int limitMs)
     return condition();
 }
 
-long PeakKb()
+long PeakKb(const std::string& status = "/proc/self/status")
 {
-    std::ifstream in("/proc/self/status");
+    std::ifstream in(status);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::atol(line.c_str() + 6);
@@ -155,10 +156,17 @@ int main(int argc, char** argv)
         child.start(QCoreApplication::applicationFilePath(),
             {"--child", QString::number(host.WebPort()), QString::number(host.RequestPort()),
                 QString::number(host.GamePort()), QString::number(host.WaitPort())});
+        // The peak is read from outside as well, so a child that the system kills still has one.
+        const std::string status = "/proc/" + std::to_string(child.processId()) + "/status";
+        long seenKb = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { seenKb = std::max(seenKb, PeakKb(status)); });
+        watch.start(20);
         QEventLoop loop;
         QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(180000, &loop, &QEventLoop::quit);
         loop.exec();
+        watch.stop();
         const QString out = QString::fromLatin1(child.readAllStandardOutput());
         const qsizetype at = out.indexOf("peak-kb ");
         if (child.state() != QProcess::NotRunning) {
@@ -166,8 +174,8 @@ int main(int argc, char** argv)
             child.waitForFinished(2000);
         }
         if (at < 0)
-            std::printf("  %-22s  no figure (the client ended: exit %d, %s)\n", s.name, child.exitCode(),
-                child.exitStatus() == QProcess::CrashExit ? "crashed" : "normally");
+            std::printf("  %-22s %8.1f MB or more (the client %s: %d)\n", s.name, seenKb / 1024.0,
+                child.exitStatus() == QProcess::CrashExit ? "was ended by signal" : "ended with", child.exitCode());
         else
             std::printf("  %-22s %8.1f MB\n", s.name, out.mid(at + 8).trimmed().toLong() / 1024.0);
         std::fflush(stdout);

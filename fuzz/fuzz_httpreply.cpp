@@ -9,10 +9,14 @@
 #include "os/diskspace.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,28 +29,62 @@ namespace {
 constexpr int64_t kMaxBody = 64 * 1024;
 constexpr int64_t kRoom = 96 * 1024;
 
+// A server on its own thread, with plain blocking sockets, so the transfer's wait wakes the
+// moment a byte comes: it reads each request's header and answers with the reply of the run.
 struct Server {
-    QTcpServer listener;
+    int listener = -1;
+    int port = 0;
+    std::mutex lock;
     std::string reply;
+
     Server()
     {
-        listener.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&listener, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = listener.nextPendingConnection()) {
-                auto request = std::make_shared<std::string>();
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request] {
-                    const QByteArray data = s->readAll();
-                    request->append(data.constData(), size_t(data.size()));
-                    if (request->find("\r\n\r\n") == std::string::npos)
-                        return;
-                    request->clear();
-                    request->append(1, '\0');   // answered: later bytes are ignored
-                    s->write(reply.data(), qint64(reply.size()));
-                    s->disconnectFromHost();
-                });
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener, 16);
+        socklen_t n = sizeof a;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+        std::thread([this] { Serve(); }).detach();
+    }
+    void Set(const std::string& r)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        reply = r;
+    }
+    void Serve()
+    {
+        for (;;) {
+            const int c = ::accept(listener, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            timeval t{1, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+                const ssize_t got = ::recv(c, buf, sizeof buf, 0);
+                if (got <= 0)
+                    break;
+                request.append(buf, size_t(got));
             }
-        });
+            std::string out;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                out = reply;
+            }
+            for (size_t at = 0; at < out.size();) {
+                const ssize_t sent = ::send(c, out.data() + at, out.size() - at, MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                at += size_t(sent);
+            }
+            ::shutdown(c, SHUT_WR);
+            ::close(c);
+        }
     }
 };
 
@@ -81,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const bool fileMode = size > 0 && (data[0] & 1);
-    server->reply = size > 0 ? input.substr(1) : input;
-    KeepOnLoopback(server->reply);
+    std::string reply = size > 0 ? input.substr(1) : input;
+    KeepOnLoopback(reply);
+    server->Set(reply);
     diskspace::SetReader([](const String&) { return int64_t(1024 * 1024) + kRoom; });
     TNMHTTP http;
     http.MaxBodyBytes = kMaxBody;
@@ -94,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         http.Body = folder->filePath("body.tmp").toStdString();
     }
     try {
-        http.Get("http://127.0.0.1:" + std::to_string(server->listener.serverPort()) + "/reply");
+        http.Get("http://127.0.0.1:" + std::to_string(server->port) + "/reply");
     } catch (const Exception&) {
     }
     if (http.Connected() || http.TotalBytes() < 0 || http.ReceivedBytes() < 0 ||

@@ -62,6 +62,7 @@ struct TNMHTTP::Transfer {
     int64_t maxBody = 0;        // the component's bound (0: none)
     int64_t reserve = -1;       // free space the body must leave (negative: not watched)
     int64_t cap = -1;           // the current response's bound on its body (negative: none)
+    bool roomBound = false;     // cap is the disk's room, not the component's bound
     int64_t headerBytes = 0;
     THTTPEnd fault = heNone;    // a callback refused the reply or failed: how the transfer ends
     String faultText;
@@ -75,6 +76,19 @@ struct TNMHTTP::Transfer {
         if (fault == heNone) {
             fault = why;
             faultText = text;
+        }
+        return 0;
+    }
+
+    // The same for an error caught in a callback; it takes no memory that it might not get.
+    size_t Broken(const char* what) noexcept
+    {
+        if (fault == heNone) {
+            fault = heBroken;
+            try {
+                faultText = what;
+            } catch (...) {
+            }
         }
         return 0;
     }
@@ -95,7 +109,6 @@ struct TNMHTTP::Transfer {
             }
         }
     }
-    bool roomBound = false;     // cap is the disk's room, not the component's bound
 
     size_t Refuse(int64_t size)
     {
@@ -130,9 +143,9 @@ struct TransferAccess {
         try {
             return Header(t, data, size * count);
         } catch (const std::exception& e) {
-            return t->Fail(heBroken, e.what());
+            return t->Broken(e.what());
         } catch (...) {
-            return t->Fail(heBroken, "unknown error");
+            return t->Broken("unknown error");
         }
     }
 
@@ -181,9 +194,9 @@ struct TransferAccess {
         try {
             return Write(t, data, size * count);
         } catch (const std::exception& e) {
-            return t->Fail(heBroken, e.what());
+            return t->Broken(e.what());
         } catch (...) {
-            return t->Fail(heBroken, "unknown error");
+            return t->Broken("unknown error");
         }
     }
 

@@ -51,7 +51,7 @@ Result Verify(const String& file, const String& trustStore, const String& revoca
     if (trustStore.empty() || !QFileInfo(Q(trustStore)).isFile())
         return {false, "no trust store is set up"};
     if (!revocationList.empty() && !QFileInfo(Q(revocationList)).isFile())
-        return {false, "the revocation list is missing"};
+        return {false, "no revocation list file"};
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // What the tool says is not kept: only its exit tells.
@@ -84,17 +84,17 @@ Result Verify(const String& file, const String& trustStore, const String& revoca
         loop.exec();
         look.stop();
     }
-    if (failedToStart) return {false, "the signature check tool is missing"};
+    if (failedToStart) return {false, "no signature check tool"};
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(1000);
         if (quitting || Quitting()) return {false, "the program is ending"};
         if (timedOut)
-            return {false, "the check took longer than " + IntToStr(TheTimeout() / 1000) + " seconds"};
+            return {false, "the check took over " + IntToStr(TheTimeout() / 1000) + " s"};
         return {false, "the signature check did not finish"};
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {false, "it is unsigned, altered, revoked or untrusted"};
+        return {false, "no trusted signature"};
     return {true, ""};
 }
 

@@ -136,7 +136,7 @@ TEST(CodeSign, TheCheckNeedsNoNetworkAndUsesTheLocalRevocationList)
         const codesign::Result r = codesign::Verify(dir + "/" + c.file, store, l);
         EXPECT_EQ(r.Passed, c.passes) << c.file << " " << c.list << " " << r.Reason;
         if (!c.passes) {
-            EXPECT_EQ(r.Reason, "it is unsigned, altered, revoked or untrusted");
+            EXPECT_EQ(r.Reason, "no trusted signature");
         }
     }
     EXPECT_TRUE(listening) << "the loopback address of the list could not be taken";
@@ -145,7 +145,7 @@ TEST(CodeSign, TheCheckNeedsNoNetworkAndUsesTheLocalRevocationList)
     EXPECT_TRUE(codesign::Verify(dir + "/cdp.exe", store).Passed);   // nothing listens now
     const codesign::Result missing = codesign::Verify(dir + "/signed.exe", store, dir + "/no-such-list.pem");
     EXPECT_FALSE(missing.Passed);
-    EXPECT_EQ(missing.Reason, "the revocation list is missing");
+    EXPECT_EQ(missing.Reason, "no revocation list file");
 }
 
 // The check runs beside the event loop: timers of the program's clock keep firing while the
@@ -193,7 +193,7 @@ TEST(CodeSign, TimersGoOnWhileTheCheckRunsAndAHungCheckFails)
         const codesign::Result r = codesign::Verify(dir.File("program.exe"), dir.File("store.pem"));
         drive.stop();
         EXPECT_FALSE(r.Passed);
-        EXPECT_EQ(r.Reason, "the check took longer than 30 seconds");
+        EXPECT_EQ(r.Reason, "the check took over 30 s");
         EXPECT_GE(seenRunning, 29000);
         EXPECT_GE(clock.NowMs() - start, 30000);
     }

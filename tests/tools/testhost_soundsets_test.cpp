@@ -117,7 +117,7 @@ TEST_F(InstallFromTestHost, OnlySignedPackagesAreOpened)
         } else {
             EXPECT_TRUE(opened.empty()) << c.package;
             EXPECT_FALSE(fs::exists(fs::path(dir.File(c.package)))) << c.package;
-            EXPECT_EQ(Boxes().back(), "File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted.")
+            EXPECT_EQ(Boxes().back(), "File Download Failed\nNot opened: no trusted signature.")
                 << c.package;
         }
         c.form->Hide();

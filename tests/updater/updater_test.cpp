@@ -121,7 +121,7 @@ protected:
     QTimer watch, guard;
 };
 
-const char* const kFailedCheck = "Not opened: it is unsigned, altered, revoked or untrusted.";
+const char* const kFailedCheck = "Not opened: no trusted signature.";
 }
 
 TEST_F(UpdaterWindow, ShowsItsWindowAndTakesItsArguments)

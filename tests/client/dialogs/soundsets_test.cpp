@@ -253,7 +253,7 @@ TEST_F(SoundSets, APackageThatFailsTheCheckIsDeletedAndNothingIsOpened)
         Answer({{"This Caller is Already Installed. Do you want to keep your current Version", mrNo}});
         DoubleClick(getcset->ListBox1, 1);
         // The reason reaches the player under the failure.
-        EXPECT_TRUE(Shown("File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted.")) << sample;
+        EXPECT_TRUE(Shown("File Download Failed\nNot opened: no trusted signature.")) << sample;
         EXPECT_FALSE(Exists("cset1.exe")) << sample;
         EXPECT_TRUE(opened.empty()) << sample;
         for (const String& f : CallerSetFiles("cs1"))
@@ -411,7 +411,7 @@ TEST_F(SoundSets, AFailedPackageReplyBringsTheCloseButtonBack)
     const Case cases[] = {
         {"404", Status(404), "Connection Failure"},
         {"redirect", redirect, nullptr},
-        {"empty reply", Ok(""), "File Download Failed\nNot opened: it is unsigned, altered, revoked or untrusted."},
+        {"empty reply", Ok(""), "File Download Failed\nNot opened: no trusted signature."},
     };
     for (const Case& c : cases) {
         App().ClearMessages();

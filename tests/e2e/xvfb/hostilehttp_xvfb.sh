@@ -19,8 +19,16 @@ SH
 chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 
+# Each part has a test host of its own; the one before goes, so its ports file and log do too.
+next_host() {
+  [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null || true
+  rm -f "$E2E_WORK/ports"
+  e2e_start_host "$@"
+  HOST_PID="${E2E_PIDS[-1]}"
+}
+
 # The client: the login page streams without end.
-e2e_start_host --hostile endless-reply
+next_host --hostile endless-reply
 e2e_stage_client
 e2e_start_client
 main="$(e2e_window "DIVOZerev v4.66")"
@@ -35,6 +43,41 @@ e2e_key "$error" Return
 kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
 rss="$(awk '/VmRSS/ {print $2}' "/proc/$E2E_CLIENT_PID/status")"
 [ "$rss" -lt 400000 ] || e2e_fail "the client holds ${rss} kB after the endless reply"
+kill "$E2E_CLIENT_PID"
+wait "$E2E_CLIENT_PID" 2>/dev/null || true
+
+# The client again: every picture and the news come without end. Each fetch stops at its bound
+# and says so; the boxes are answered as they come.
+next_host --hostile endless-body --winners hostile.gif
+mv "$E2E_CLIENT" "$E2E_WORK/client-endless-reply"   # a program folder as new
+e2e_stage_client
+e2e_start_client
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "player7" "secret"
+e2e_expect_log host.log "a body without end (hostile)" 20
+shots=0
+idle=0
+waited=0
+# Until no box has come for three seconds (and at most a minute).
+while [ "$waited" -lt 600 ]; do
+  box="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
+  if [ -n "$box" ]; then
+    shots=$((shots + 1))
+    [ "$shots" -le 4 ] && e2e_shot "endless-body-box-$shots"
+    e2e_key "$box" Return
+    idle=0
+  else
+    idle=$((idle + 1))
+  fi
+  [ "$shots" -gt 0 ] && [ "$idle" -gt 30 ] && break
+  waited=$((waited + 1))
+  sleep 0.1
+done
+[ "$shots" -gt 0 ] || e2e_fail "no fetch said it failed"
+kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+rss="$(awk '/VmRSS/ {print $2}' "/proc/$E2E_CLIENT_PID/status")"
+[ "$rss" -lt 400000 ] || e2e_fail "the client holds ${rss} kB after the endless bodies"
+ls "$E2E_CLIENT"/*.tmp >/dev/null 2>&1 && e2e_fail "a cut body stayed: $(ls "$E2E_CLIENT"/*.tmp)"
 kill "$E2E_CLIENT_PID"
 
 # The updater, started as the client starts it: URL, body file, file to open.
@@ -56,7 +99,7 @@ updater_gone() {
 }
 
 # A captive portal answers in place of the file: the good file of an earlier run stays.
-e2e_start_host --hostile captive-portal --update-file "$SIGNED"
+next_host --hostile captive-portal --update-file "$SIGNED"
 cp "$SIGNED" "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" portal
 e2e_expect_log host.log "captive portal" 10
@@ -67,7 +110,7 @@ cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file wa
 kill "$UPDATER_PID"
 
 # A length that no count holds: a failed reply, shown in the error box; the good file stays.
-e2e_start_host --hostile huge-length --update-file "$SIGNED"
+next_host --hostile huge-length --update-file "$SIGNED"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" huge
 error="$(e2e_window "plupdate" 10)"
 e2e_shot huge-length-error
@@ -81,7 +124,7 @@ for i in $(seq 1 40); do
   ss -ltn 2>/dev/null | grep -q "127.43.0.1:8089 " || break
   sleep 0.25
 done
-e2e_start_host --hostile crl-hang --update-file "$CDP"
+next_host --hostile crl-hang --update-file "$CDP"
 e2e_expect_log host.log "crl: listening on 127.43.0.1:8089" 5
 rm -f "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" crl
