@@ -1,8 +1,9 @@
 // Memory of the client over an evening of play: 100 whole games in a row against the local test
 // host in this process, both on the manual clock (one host tick a second), a card bought in each
-// game and the automatic login between them. Prints the resident memory after games 1, 10 and
-// 100 (the host's own memory counts too, so the figures are an upper bound; what matters is that
-// they do not grow). Argument: the number of games, 100 by default.
+// game and the automatic login between them, the sound off. Prints the resident memory after
+// games 1, 10 and 100. The host's own memory counts too: it keeps every line it logged (its size
+// is printed) and the faces it offered, a few KiB a game together, so the figures are an upper
+// bound of the client's. Argument: the number of games, 100 by default.
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "core/application.h"
@@ -125,8 +126,9 @@ int main(int argc, char** argv)
     host.Log = nullptr;
     if (!host.Start())
         return 1;
-    f.SoundOn = "TRUE";
-    f.RevealPeriod = 9;
+    // The sound off: the wave player plays in real time, and an evening compressed into a minute
+    // would pile up its queue of calls faster than any player could hear them.
+    f.OFF1Click(&f);
     f.WebServer = "127.0.0.1:" + std::to_string(host.WebPort());
     f.BasicClientSocket1->Port = std::to_string(host.RequestPort());
     f.BasicClientSocket3->Port = std::to_string(host.GamePort());
@@ -167,9 +169,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "game %d: no automatic login after the game\n", game);
             return 2;
         }
-        if (game == 1 || game == 10 || game == 100 || game == games)
-            std::printf("  after game %3d:        %8ld KiB resident (%lld s played, %.1f s real)\n", game,
-                ResidentKiB(), static_cast<long long>(evening.seconds), wall.elapsed() / 1e3);
+        if (game == 1 || game == 10 || game == 100 || game == games) {
+            // The host keeps every line it logged; its share is told apart.
+            size_t hostLog = 0;
+            for (const std::string& l : host.Received())
+                hostLog += l.capacity() + sizeof l;
+            std::printf("  after game %3d:        %8ld KiB resident (%lld s played, %.1f s real; the host's log %zu KiB,"
+                " %zu boxes recorded)\n", game, ResidentKiB(), static_cast<long long>(evening.seconds),
+                wall.elapsed() / 1e3, hostLog / 1024, App().Messages().size());
+        }
         std::fflush(stdout);
     }
     host.Stop();

@@ -134,8 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 f.GameLineReceived(line);
         });
     }
-    // The game, if one started, runs to its end: no picture can hold it.
-    gameClock->Advance(15 * 60 * 1000);
+    // Two quiet minutes (the countdown runs out), then the game, if one started, runs to its end
+    // within fifteen: no picture can hold it.
+    gameClock->Advance(2 * 60 * 1000);
+    for (int minute = 2; minute < 15 && (f.GameRunning || f.PostGameWait); ++minute)
+        gameClock->Advance(60 * 1000);
     if (f.GameRunning)
         std::abort();
     Dispatch([&] { f.ResetWithoutCards(); });

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init damagedpattern
 e2e_start_display
-e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 40 \
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 45 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3 --fault damaged-pattern
 e2e_stage_client
 cp "$PL_SOURCE/data/host/images/broken.gif" "$E2E_CLIENT/broken.gif"
@@ -32,14 +32,23 @@ e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 
-# A slot of one face, then Buy.
+# A slot of one face, then Buy: the buttons come with the first status line of the sales, so
+# each press is repeated until the host has seen it, within a deadline.
 e2e_expect_log host.log "game: connected" 10
-sleep 1
-e2e_click "$main" 37 218
-e2e_expect_log host.log "request: < PPL!S1" 5
+e2e_press_until() {
+  local x="$1" y="$2" text="$3" i
+  for i in $(seq 1 20); do
+    e2e_click "$main" "$x" "$y"
+    for _ in $(seq 1 10); do
+      grep -qF -- "$text" "$E2E_WORK/host.log" && return 0
+      sleep 0.1
+    done
+  done
+  e2e_fail "\"$text\" not in host.log after 20 presses"
+}
+e2e_press_until 37 218 "request: < PPL!S1"
 sleep 0.5
-e2e_click "$main" 50 271
-e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
+e2e_press_until 50 271 "request: > PPL!LOGINOK000001."
 e2e_shot bought
 
 # The game start names the damaged picture: one error box, and the game goes on under it.
