@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "codepage.h"
 #include "exceptions.h"
 
 #include <QApplication>
@@ -21,8 +22,8 @@ int TApplication::MessageBox(const String& text, const String& caption, TMsgButt
     if (answerer_)
         return answerer_(rec);
     QMessageBox box;
-    box.setWindowTitle(QString::fromLatin1(caption.c_str()));
-    box.setText(QString::fromLatin1(text.c_str()));
+    box.setWindowTitle(AnsiToQ(caption.c_str()));
+    box.setText(AnsiToQ(text.c_str()));
     if (buttons == mbYesNo)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     else if (buttons == mbOKCancel)
@@ -51,8 +52,8 @@ void TApplication::HandleException(const std::exception& e)
         answerer_(rec);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Title.c_str()),
-        QString::fromLatin1(e.what()), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, AnsiToQ(Title.c_str()),
+        AnsiToQ(e.what()), QMessageBox::Ok);
     box.exec();
 }
 
