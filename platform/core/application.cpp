@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "codepage.h"
 #include "exceptions.h"
 
 #include <QApplication>
@@ -102,9 +103,9 @@ int TApplication::ShowBox(const MessageRecord& rec, int heldAnswer)
 int TApplication::ShowOnScreen(const MessageRecord& rec)
 {
     QMessageBox box;
-    box.setWindowTitle(QString::fromLatin1(rec.Caption.c_str()));
+    box.setWindowTitle(AnsiToQ(rec.Caption.c_str()));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromLatin1(rec.Text.c_str()));
+    box.setText(AnsiToQ(rec.Text.c_str()));
     if (rec.IsError)
         box.setIcon(QMessageBox::Critical);
     if (rec.Buttons == mbYesNo)

@@ -168,7 +168,7 @@ private:
     bool aligning_ = false;
 };
 
-// Conversions at the widget boundary: 8-bit text is Latin-1.
-#include <QString>
-inline QString ToQ(const String& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-inline String FromQ(const QString& s) { return s.toLatin1().toStdString(); }
+// Conversions at the widget boundary: 8-bit text is the Windows Western code page.
+#include "core/codepage.h"
+inline QString ToQ(const String& s) { return AnsiToQ(s); }
+inline String FromQ(const QString& s) { return QToAnsi(s); }

@@ -15,7 +15,7 @@ String ToLine(const QString& s)
 {
     QString t = s;
     t.replace(QChar::LineSeparator, u'\n');
-    return t.toLatin1().toStdString();
+    return FromQ(t);
 }
 
 RtfParagraph PlainParagraph(const String& line)
@@ -99,8 +99,14 @@ void TRichEdit::Render()
 {
     syncing_ = true;
     QTextDocument* d = edit_->document();
+    // The document goes in as one edit without undo steps, so the editor lays it out once when
+    // it is all in, not again after every run: a paragraph of many runs loads in time in
+    // proportion to its length.
+    const bool undo = d->isUndoRedoEnabled();
+    d->setUndoRedoEnabled(false);
     d->clear();
     QTextCursor cur(d);
+    cur.beginEditBlock();
     QTextCharFormat base;
     base.setFont(font_.ToQFont());
     base.setForeground(ToQColor(font_.Color));
@@ -127,6 +133,8 @@ void TRichEdit::Render()
             cur.insertText(text, f);
         }
     }
+    cur.endEditBlock();
+    d->setUndoRedoEnabled(undo);
     syncing_ = false;
 }
 

@@ -13,7 +13,7 @@ class TRichEdit : public TWinControl {
 public:
     explicit TRichEdit(TWinControl* parent);
 
-    // One line a paragraph; characters outside Latin-1 read as '?'.
+    // One line a paragraph; characters outside the Windows Western code page read as '?'.
     TStrings Lines;
     void Clear() { Lines.Clear(); }
     String Text() const { return Lines.Text(); }

@@ -1,30 +1,25 @@
 #include "rtf.h"
 
+#include "core/codepage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <QStringList>
 
 namespace {
 
-// 8-bit text in documents is the Windows Western code page; 0x80-0x9F differ from Latin-1.
-QChar FromAnsi(unsigned char c)
-{
-    static const char16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (c >= 0x80 && c <= 0x9F)
-        return QChar(k80[c - 0x80]);
-    return QChar(char16_t(c));
-}
+// 8-bit text in documents is the Windows Western code page.
+QChar FromAnsi(unsigned char c) { return QChar(AnsiChar(c)); }
 
 // Deep nesting is legal but pointless; past this depth groups share their parent's state so a
 // file of braces cannot grow the stack without bound.
 constexpr size_t kMaxDepth = 512;
 constexpr size_t kMaxColors = 4096;
+constexpr size_t kMaxFonts = 4096;
+constexpr int kMaxFontName = 64;
 constexpr int kMaxWordLength = 32;
 
 struct State {
@@ -33,9 +28,65 @@ struct State {
     int ColorIndex = 0;
     bool Skip = false;        // inside a destination whose text is not shown
     bool ColorTable = false;  // inside \colortbl
+    bool FontTable = false;   // inside \fonttbl
+    bool FontAside = false;   // inside a \* group of a font entry (\panose, \falt): not its name
+    bool ListText = false;    // inside \listtext or \pntext: a list item's bullet or number
+    int Font = -1;            // \f: number in the font table, -1 none
     int UnicodeSkip = 1;      // \uc: fallback characters that follow each \u
     RtfAlignment Alignment = raLeft;
 };
+
+// The fonts whose letters are pictures: a list's bullet written in one of them is a byte of the
+// font, not a character of the code page.
+enum FontKind { fontText, fontSymbol, fontWingdings };
+
+struct FontEntry {
+    int Number = -1;
+    bool SymbolCharset = false;   // \fcharset2
+    std::string Name;
+};
+
+FontKind KindOfFont(const FontEntry& f)
+{
+    std::string name;
+    for (char c : f.Name)
+        if (c != ' ')
+            name += char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.rfind("wingdings", 0) == 0)
+        return fontWingdings;
+    if (name == "symbol" || f.SymbolCharset)
+        return fontSymbol;
+    return fontText;
+}
+
+// The bullet a list item shows for a byte of a symbol font (Word's and WordPad's usual ones);
+// another byte of such a font in a bullet's place still shows as a bullet.
+QChar ListMark(FontKind kind, char16_t c)
+{
+    // A symbol font's byte written as a character of the private area, U+F020 to U+F0FF.
+    if (c >= 0xF020 && c <= 0xF0FF) {
+        c = char16_t(c - 0xF000);
+        if (kind == fontText)
+            kind = fontSymbol;
+    }
+    if (kind == fontText)
+        return QChar(c);
+    if (c <= u' ')
+        return QChar(c);   // the blank or tab after the bullet
+    if (kind == fontWingdings) {
+        switch (c) {
+        case 0x6C: return QChar(char16_t(0x25CF));   // black circle
+        case 0x6E: return QChar(char16_t(0x25A0));   // black square
+        case 0x71: return QChar(char16_t(0x2751));   // shadowed square
+        case 0x76: return QChar(char16_t(0x2756));   // diamond of four
+        case 0xA7: return QChar(char16_t(0x25AA));   // small square
+        case 0xD8: return QChar(char16_t(0x27A2));   // arrowhead
+        case 0xFC: return QChar(char16_t(0x2713));   // check mark
+        default: break;
+        }
+    }
+    return QChar(char16_t(0x2022));
+}
 
 struct ColorEntry {
     bool Auto = true;
@@ -51,7 +102,7 @@ bool IsSkippedDestination(const char* w)
         "colorschememapping", "datastore", "latentstyles", "filetbl", "pgdsctbl", "mmathPr",
         "nonshppict", "shp", "shpinst", "bkmkstart", "bkmkend", "comment", "private", "template",
         "title", "author", "operator", "subject", "keywords", "doccomm", "xe", "tc", "txe",
-        "objdata", "blipuid", "passwordhash", "wgrffmtfilter", "listtext", "pntext", "pntxta",
+        "objdata", "blipuid", "passwordhash", "wgrffmtfilter", "pn", "pntxta",
         "pntxtb", "atnid", "atnauthor", "annotation", "userprops", "docvar"};
     for (const char* s : kSkipped)
         if (std::strcmp(s, w) == 0)
@@ -133,7 +184,11 @@ private:
         case '}': Text(QChar(char16_t(c))); break;
         case '~': Text(QChar(char16_t(0xA0))); break;
         case '_': Text(QChar(u'-')); break;
-        case '*': Top().Skip = true; break;
+        case '*':
+            Top().Skip = true;
+            if (Top().FontTable)
+                Top().FontAside = true;
+            break;
         case '\r':
         case '\n':
             if (!Consumed())
@@ -231,8 +286,30 @@ private:
             entry_ = ColorEntry();
             return;
         }
+        if (is("fonttbl")) {
+            s.FontTable = true;
+            s.Skip = true;
+            fonts_.clear();
+            font_ = FontEntry();
+            return;
+        }
         if (IsSkippedDestination(w)) {
             s.Skip = true;
+            return;
+        }
+        if (s.FontTable) {
+            if (is("f") && hasParam) {
+                font_ = FontEntry();
+                font_.Number = p;
+            } else if (is("fcharset")) {
+                font_.SymbolCharset = p == 2;
+            }
+            return;
+        }
+        // The text of a list item's bullet or number as the writer drew it; its definitions in
+        // \listtable and \pn stay passed over.
+        if (is("listtext") || is("pntext")) {
+            s.ListText = true;
             return;
         }
         if (s.ColorTable) {
@@ -251,7 +328,9 @@ private:
         else if (is("ulnone")) s.Underline = false;
         else if (is("fs")) s.HalfPoints = hasParam ? std::clamp(p, 2, 3276) : 24;
         else if (is("cf")) s.ColorIndex = hasParam ? std::max(p, 0) : 0;
-        else if (is("plain")) { s.Bold = s.Italic = s.Underline = false; s.HalfPoints = 0; s.ColorIndex = 0; }
+        else if (is("plain")) { s.Bold = s.Italic = s.Underline = false; s.HalfPoints = 0; s.ColorIndex = 0; s.Font = defaultFont_; }
+        else if (is("f")) s.Font = hasParam ? p : -1;
+        else if (is("deff")) { defaultFont_ = hasParam ? p : -1; s.Font = defaultFont_; }
         else if (is("pard")) s.Alignment = raLeft;
         else if (is("ql")) s.Alignment = raLeft;
         else if (is("qc")) s.Alignment = raCenter;
@@ -291,8 +370,15 @@ private:
                 FinishColorEntry(true);
             return;
         }
+        if (s.FontTable) {
+            if (!s.FontAside)
+                FontNameCharacter(ch);
+            return;
+        }
         if (s.Skip || stack_.empty())
             return;
+        if (s.ListText)
+            ch = ListMark(KindOf(s.Font), ch.unicode());
         para_.Alignment = s.Alignment;
         bool hasColor = false;
         TColor color = clBlack;
@@ -317,6 +403,24 @@ private:
         run.Color = color;
         run.Text = QString(ch);
         para_.Runs.push_back(std::move(run));
+    }
+
+    void FontNameCharacter(QChar ch)
+    {
+        if (ch != u';') {
+            if (font_.Name.size() < size_t(kMaxFontName))
+                font_.Name += char(ch.toLatin1());
+            return;
+        }
+        if (font_.Number >= 0 && (fonts_.size() < kMaxFonts || fonts_.count(font_.Number)))
+            fonts_[font_.Number] = KindOfFont(font_);
+        font_ = FontEntry();
+    }
+
+    FontKind KindOf(int number) const
+    {
+        auto it = fonts_.find(number);
+        return it == fonts_.end() ? fontText : it->second;
     }
 
     void FinishColorEntry(bool ended)
@@ -352,6 +456,9 @@ private:
     int unicodePending_ = 0;
     std::vector<ColorEntry> colors_;
     ColorEntry entry_;
+    std::unordered_map<int, FontKind> fonts_;
+    FontEntry font_;
+    int defaultFont_ = -1;
     RtfParagraph para_;
     RtfDocument doc_;
 };

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 void DrawBevel(QPainter& p, QRect r, TBevelCut cut, int width)
@@ -197,7 +198,7 @@ bool TEdit::HandleEvent(QEvent* e)
         else if (k->key() == Qt::Key_Backspace)
             key = 8;
         else if (!k->text().isEmpty())
-            key = k->text().toLatin1().at(0);
+            key = FromQ(k->text()).at(0);
         if (key) {
             char typed = key;
             Dispatch([&] { OnKeyPress(this, key); });
@@ -205,7 +206,7 @@ bool TEdit::HandleEvent(QEvent* e)
                 return true;   // swallowed
             if (key != typed) {
                 if (key >= 32)
-                    edit_->insert(QString(QChar::fromLatin1(key)));
+                    edit_->insert(ToQ(String(1, key)));
                 return true;
             }
         }
@@ -272,6 +273,7 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent, new QPlainTextEdit)
         Lines.OnChange = nullptr;
         Lines.SetText(FromQ(edit_->toPlainText()));
         Lines.OnChange = keep;
+        NoteShown();
         syncing_ = false;
     });
 }
@@ -319,17 +321,32 @@ void TMemo::Refresh()
         return;
     syncing_ = true;
     // A line added under the lines shown is appended: a long chat log is not redrawn whole
-    // for every new line.
-    if (Lines.LastChangeAppended() && Lines.Count() > 1 && edit_->document()->blockCount() == Lines.Count() - 1) {
+    // for every new line. A line may hold line breaks of its own, so what the editor shows is
+    // known by the lines and the blocks it had after the last change, not by a count of lines.
+    QTextDocument* d = edit_->document();
+    if (Lines.LastChangeAppended() && shownLines_ > 0 && shownLines_ == Lines.Count() - 1 &&
+        d->blockCount() == shownBlocks_ && !d->isEmpty()) {
         edit_->appendPlainText(ToQ(Lines[Lines.Count() - 1]));
-        syncing_ = false;
-        return;
+    } else {
+        QStringList l;
+        for (const auto& s : Lines.Items())
+            l << ToQ(s);
+        // Blocks apart as appending puts them: a line ending in CR followed by LF would make
+        // one line break of two.
+        edit_->setPlainText(l.join(QChar::ParagraphSeparator));
     }
-    QStringList l;
-    for (const auto& s : Lines.Items())
-        l << ToQ(s);
-    edit_->setPlainText(l.join('\n'));
+    shownLines_ = Lines.Count();
+    shownBlocks_ = d->blockCount();
     syncing_ = false;
+}
+
+void TMemo::NoteShown()
+{
+    // Typed text: the lines are the editor's blocks, unless it ends in a line break, which
+    // Lines do not count (the next line added then goes under it only by a redraw).
+    const int blocks = edit_->document()->blockCount();
+    shownLines_ = blocks == Lines.Count() ? Lines.Count() : -1;
+    shownBlocks_ = blocks;
 }
 
 // ---- TListBox
@@ -337,6 +354,12 @@ void TMemo::Refresh()
 TListBox::TListBox(TWinControl* parent) : TWinControl(parent, new QListWidget)
 {
     list_ = static_cast<QListWidget*>(widget_);
+    // Every row of a list box is one line of its font, as in the class library: the rows are
+    // laid out without asking each for its size.
+    list_->setUniformItemSizes(true);
+    showTimer_ = new QTimer(list_);
+    showTimer_->setSingleShot(true);
+    QObject::connect(showTimer_, &QTimer::timeout, [this] { ShowPending(); });
     color_ = clWindow;
     ApplyPalette();
     Items.OnChange = [this] { Refresh(); };
@@ -344,15 +367,34 @@ TListBox::TListBox(TWinControl* parent) : TWinControl(parent, new QListWidget)
     QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] { Fire(OnDblClick, this); });
 }
 
+void TListBox::ShowPending() const
+{
+    if (pending_ == 0)
+        return;
+    showTimer_->stop();
+    const int from = Items.Count() - pending_;
+    pending_ = 0;
+    for (int i = from; i < Items.Count(); ++i)
+        list_->addItem(MakeItem(Items[i]));
+}
+
+QListWidget* TListBox::List() const
+{
+    ShowPending();
+    return list_;
+}
+
 int TListBox::ItemIndex() const { return list_->currentRow(); }
 
 void TListBox::SetItemIndex(int i)
 {
+    ShowPending();
     list_->setCurrentRow(i >= 0 && i < Items.Count() ? i : -1);
 }
 
 void TListBox::ClickItem(int i)
 {
+    ShowPending();
     SetItemIndex(i);
     Fire(OnClick, this);
 }
@@ -366,7 +408,6 @@ void TListBox::SetSorted(bool v)
 void TListBox::SetItemHeight(int h)
 {
     itemHeight_ = std::max(0, h);
-    list_->setUniformItemSizes(itemHeight_ > 0);
     Refresh();
 }
 
@@ -396,8 +437,28 @@ void TListBox::SetTabStop(bool v)
     list_->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+QListWidgetItem* TListBox::MakeItem(const String& s) const
+{
+    auto* item = new QListWidgetItem(ToQ(s));
+    if (itemHeight_ > 0)
+        item->setSizeHint(QSize(0, itemHeight_));
+    return item;
+}
+
 void TListBox::Refresh()
 {
+    // An item added at the end of an unsorted list joins the rows shown: a room's member list
+    // comes one name a line, and is not built again whole for each. The view lays all its rows
+    // out again whenever rows came in since the last pass of the event loop, and a socket hands
+    // over one line a pass, so the rows join a moment later, together.
+    if (!sorted_ && Items.LastChangeAppended() && list_->count() + pending_ == Items.Count() - 1) {
+        ++pending_;
+        if (!showTimer_->isActive())
+            showTimer_->start(kShowDelayMs);
+        return;
+    }
+    pending_ = 0;
+    showTimer_->stop();
     if (sorted_) {
         auto keep = Items.OnChange;
         Items.OnChange = nullptr;
@@ -410,12 +471,8 @@ void TListBox::Refresh()
     }
     int row = list_->currentRow();
     list_->clear();
-    for (const auto& s : Items.Items()) {
-        auto* item = new QListWidgetItem(ToQ(s));
-        if (itemHeight_ > 0)
-            item->setSizeHint(QSize(0, itemHeight_));
-        list_->addItem(item);
-    }
+    for (const auto& s : Items.Items())
+        list_->addItem(MakeItem(s));
     if (row >= 0 && row < list_->count())
         list_->setCurrentRow(row);
 }

@@ -12,6 +12,8 @@ class QCheckBox;
 class QPushButton;
 class QPlainTextEdit;
 class QListWidget;
+class QListWidgetItem;
+class QTimer;
 class QPainter;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -136,8 +138,11 @@ public:
 
 private:
     void Refresh();
+    void NoteShown();
     QPlainTextEdit* edit_;
     bool syncing_ = false;
+    int shownLines_ = 0;    // Lines the editor shows; -1: not known
+    int shownBlocks_ = 1;   // its blocks when it last showed them
 };
 
 class TListBox : public TWinControl {
@@ -155,7 +160,8 @@ public:
     void SetBorder(bool v);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
-    QListWidget* List() const { return list_; }
+    // The list widget, with every item added so far among its rows.
+    QListWidget* List() const;
     // Selects row i as a click would, firing OnClick.
     void ClickItem(int i);
     // Items in that many columns, filled top to bottom (0 or 1: one column).
@@ -164,7 +170,12 @@ public:
 
 private:
     void Refresh();
+    void ShowPending() const;
+    QListWidgetItem* MakeItem(const String& s) const;
+    static constexpr int kShowDelayMs = 20;
     QListWidget* list_;
+    QTimer* showTimer_;
+    mutable int pending_ = 0;   // items at the end of Items not yet among the rows
     bool sorted_ = false;
     int itemHeight_ = 0;
     bool border_ = true;

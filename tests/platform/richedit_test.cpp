@@ -101,13 +101,44 @@ TEST_F(RichEditTest, AddingLinesKeepsTheFormattingOfTheOthers)
     EXPECT_TRUE(edit->Editor()->toPlainText().isEmpty());
 }
 
-TEST_F(RichEditTest, TextOutsideLatin1ReadsAsQuestionMarkInLines)
+TEST_F(RichEditTest, LinesHoldTheTextInTheWindowsCodePageAndQuestionMarksForTheRest)
 {
-    dir.Write("u.rtf", "{\\rtf1 \\u8364?5 caf\\'e9}");
+    dir.Write("u.rtf", "{\\rtf1 \\u8364?5 caf\\'e9 \\'93q\\'94 \\u12354?}");
     edit->LoadFromFile("u.rtf");
     ASSERT_EQ(edit->Lines.Count(), 1);
-    EXPECT_EQ(edit->Lines[0], "?5 caf\xe9");
-    EXPECT_EQ(edit->Editor()->toPlainText(), QString::fromUtf8("\xe2\x82\xac" "5 caf\xc3\xa9"));
+    EXPECT_EQ(edit->Lines[0], "\x80" "5 caf\xe9 \x93q\x94 ?");
+    EXPECT_EQ(edit->Editor()->toPlainText(),
+        QString::fromUtf8("\xe2\x82\xac" "5 caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe3\x81\x82"));
+}
+
+// One paragraph of 20,000 runs, each formatted unlike the one before: all of it is shown, run by
+// run, and the editor is told of the new document once, not after every run (each telling lays
+// the paragraph out again).
+TEST_F(RichEditTest, AParagraphOfManyRunsLoadsWholeInOneChange)
+{
+    std::string rtf = "{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}";
+    const char* const styles[] = {"\\b", "\\i", "\\cf1", "\\ul"};
+    const int runs = 20000;
+    for (int i = 0; i < runs; ++i)
+        rtf += std::string("{") + styles[i % 4] + " w" + std::to_string(i) + "} ";
+    dir.Write("many.rtf", rtf + "\\par}");
+    QTextDocument* d = edit->Editor()->document();
+    int changes = 0;
+    QObject::connect(d, &QTextDocument::contentsChange, [&](int, int, int) { ++changes; });
+    edit->LoadFromFile("many.rtf");
+    EXPECT_LE(changes, 3);   // the old document cleared and the new one in: a few, not one a run
+    ASSERT_EQ(edit->Lines.Count(), 1);
+    ASSERT_EQ(d->blockCount(), 1);
+    const QString shown = d->firstBlock().text();
+    EXPECT_TRUE(shown.startsWith("w0 w1 w2 "));
+    EXPECT_TRUE(shown.endsWith("w19998 w19999 "));
+    EXPECT_EQ(shown.count(u'w'), runs);
+    int formats = 0;
+    for (QTextBlock::iterator it = d->firstBlock().begin(); !it.atEnd(); ++it)
+        ++formats;
+    EXPECT_EQ(formats, 2 * runs);   // each word in its style, each blank between plain
+    EXPECT_TRUE(FormatAt(0, 0).fontWeight() == QFont::Bold);
+    EXPECT_TRUE(FormatAt(0, 4).fontItalic());
 }
 
 TEST_F(RichEditTest, UnsizedTextFollowsTheControlsFont)

@@ -142,6 +142,60 @@ TEST(RtfFormat, ParagraphAlignment)
     EXPECT_FALSE(ParseRtf("plain").IsRtf);
 }
 
+// Lists as WordPad and Word write them: each item's bullet or number comes before its text, in
+// a group of its own, with the list's definition elsewhere.
+TEST(RtfLists, ItemsShowTheirBulletsAndNumbers)
+{
+    const struct {
+        const char* name;
+        std::string input;
+        QString expected;
+    } cases[] = {
+        {"WordPadBullets",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+         "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+         "\\fi-720\\li720\\f0 First\\par{\\pntext\\f1\\'B7\\tab}Second\\par}",
+         U("\xe2\x80\xa2\tFirst\n\xe2\x80\xa2\tSecond")},
+        {"WordPadNumbers",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+         "\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+         "One\\par{\\pntext\\f0 2.\\tab}Two\\par}",
+         "1.\tOne\n2.\tTwo"},
+        {"OldWordNumbersWithoutStar",
+         "{\\rtf1{\\pntext 1)\\tab}{\\pn\\pnlvlbody\\pndec{\\pntxta )}}One\\par}",
+         "1)\tOne"},
+        {"WordBullets",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+         "{\\f3\\fbidi \\froman\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}Symbol;}"
+         "{\\f10\\fbidi \\fnil\\fcharset2\\fprq2{\\*\\panose 05000000000000000000}Wingdings;}"
+         "{\\f11\\fmodern\\fcharset0 Courier New;}}"
+         "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3}}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "{\\listtext\\pard\\plain\\ltrpar \\f3\\fs24\\loch\\af3\\hich\\af3\\dbch\\af0 \\'b7\\tab}\\ls1 Top\\par"
+         "{\\listtext\\pard\\plain\\f11 o\\tab}Second level\\par"
+         "{\\listtext\\pard\\plain\\f10 \\'a7\\tab}Third level\\par"
+         "{\\listtext\\pard\\plain \\u-3913 ?\\tab}Written as a character\\par}",
+         U("\xe2\x80\xa2\tTop\no\tSecond level\n\xe2\x96\xaa\tThird level\n\xe2\x80\xa2\tWritten as a character")},
+        {"WordNumbers",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}}"
+         "{\\listtext\\pard\\plain 1.\\tab}One\\par{\\listtext\\pard\\plain 2.\\tab}Two\\par"
+         "{\\listtext\\pard\\plain\\b a)\\tab}Sub\\par}",
+         "1.\tOne\n2.\tTwo\na)\tSub"},
+        // Only the list's marks are read as a symbol font's: its text stays as written.
+        {"SymbolFontOutsideAList", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 \\'b7}", U("\xc2\xb7")},
+    };
+    for (const auto& c : cases) {
+        RtfDocument d = ParseRtf(c.input);
+        EXPECT_EQ(d.PlainText(), c.expected) << c.name;
+    }
+    // The list's own formatting ends with its group: the item's text is not bold.
+    RtfDocument d = ParseRtf(cases[4].input);
+    ASSERT_EQ(d.Paragraphs.size(), 3u);
+    ASSERT_EQ(d.Paragraphs[2].Runs.size(), 2u);
+    EXPECT_TRUE(d.Paragraphs[2].Runs[0].Bold);
+    EXPECT_FALSE(d.Paragraphs[2].Runs[1].Bold);
+}
+
 TEST(RtfRobustness, DeepNestingIsRead)
 {
     std::string in = "{\\rtf1" + std::string(200000, '{') + "\\b deep" + std::string(200000, '}') + " after}";

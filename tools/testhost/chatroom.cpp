@@ -162,6 +162,9 @@ void ChatRoom::OnLine(Client& c, const std::string& line)
         c.identified = true;
         SendList(c);
         if (first)
+            for (const std::string& g : Greeting)
+                Send(c, g);
+        if (first)
             SendToMembers("SA" + nick, &c);
         break;
     }

@@ -37,6 +37,9 @@ public:
     // Every connection is sent away: with "SX" first when sayGoodbye, else simply closed.
     void CloseAll(bool sayGoodbye);
 
+    // Lines sent to each member once it has named itself, after the member list.
+    std::vector<std::string> Greeting;
+
     // Every line received and sent, as "<" / ">" lines.
     std::function<void(const std::string&)> Log;
 

@@ -183,6 +183,8 @@ bool TestHost::StartChatRooms()
     for (int k = 1; k <= rooms; ++k) {
         auto room = std::make_unique<ChatRoom>(names[k - 1]);
         room->Log = [this](const std::string& line) { Note(line); };
+        if (Hostile("chat-breaks"))
+            room->Greeting = {"S0Eve: two\nparts", "S0Eve: ends in CR\r", "S0Eve: and after the breaks"};
         const int port = o_.ChatPort > 0 ? o_.ChatPort + k - 1 : 0;
         if (port > 65535 || !room->Listen(static_cast<quint16>(port))) {
             Stop();

@@ -10,9 +10,13 @@
 #include "net/textclient.h"
 #include "os/dataprotect.h"
 #include "tempdir.h"
+#include "typetext.h"
 #include "waitfor.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -247,6 +251,71 @@ TEST_F(ChatRoom, JoinedListedAndLeftMembers)
     Room("SRAnn", [&] { return LastLog() == "Ann left"; });
     EXPECT_EQ(f->ListBox1->Items.Count(), 3);
     Room("S1", [&] { return f->ListBox1->Items.Count() == 0; });
+}
+
+// A room line with a line break of its own (a lone LF inside, a CR before the line's end) shows
+// as it stands, and the lines after it still go under the log: the log's editor hears of each
+// one as an addition at its end, never as the whole log put in again.
+TEST_F(ChatRoom, LinesAfterOneHoldingALoneCrOrLfAreStillAppended)
+{
+    Enter();
+    QTextDocument* d = f->mChat->Editor()->document();
+    int redraws = 0;
+    QObject::connect(d, &QTextDocument::contentsChange, [&](int, int removed, int) { redraws += removed > 0; });
+    room.Send("S0Eve: two\nparts\r\nS0Eve: ends\r\r\nS0\rstarts\r\n");
+    for (int i = 0; i < 50; ++i)
+        room.SendLine("S0Bob: line " + std::to_string(i));
+    Room("S0Ann: last", [&] { return LastLog() == "Ann: last"; });
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(f->mChat->Lines.Count(), 11 + 3 + 50 + 1);
+    EXPECT_EQ(f->mChat->Lines[11], "Eve: two\nparts");
+    EXPECT_EQ(f->mChat->Lines[12], "Eve: ends\r");
+    const QString shown = f->mChat->Editor()->toPlainText();
+    EXPECT_TRUE(shown.contains("\nEve: two\nparts\nEve: ends\n\n\nstarts\nBob: line 0\n"));
+    EXPECT_TRUE(shown.endsWith("Bob: line 49\nAnn: last"));
+}
+
+// Members come one a line and join the list one at a time; the list shows them all.
+TEST_F(ChatRoom, TenThousandListedMembersAreAddedOneAtATime)
+{
+    Enter();
+    QListWidget* w = f->ListBox1->List();
+    Room("SLFirst", [&] { return w->count() == 1; });
+    QListWidgetItem* first = w->item(0);
+    std::string lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += "SLMember" + std::to_string(i) + "\r\n";
+    room.Send(lines);
+    Room("SAJoiner", [&] { return w->count() == 10002; });
+    EXPECT_EQ(w->item(0), first);   // the rows shown before stay as they were
+    EXPECT_EQ(w->item(1)->text(), "Member0");
+    EXPECT_EQ(w->item(10000)->text(), "Member9999");
+    EXPECT_EQ(w->item(10001)->text(), "Joiner");
+    EXPECT_EQ(f->ListBox1->Items.Count(), 10002);
+    EXPECT_EQ(LastLog(), "Joiner joined");
+    // The next list from the room starts again.
+    Room("S1", [&] { return w->count() == 0; });
+}
+
+// The Windows Western code page both ways: typed keys reach the room as its bytes, and the
+// room's bytes show as their characters.
+TEST_F(ChatRoom, TextCrossesInTheWindowsCodePage)
+{
+    Enter();
+    TypeText(f->mtext->Editor(), QString::fromUtf8("5 \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x93 \xe2\x80\xa6 caf\xc3\xa9"));
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 1; }));
+    EXPECT_EQ(Sent()[0], "BPlayer: 5 \x80 \x93quoted\x94 \x96 \x85 caf\xe9");
+    Room("S0Eve: \x80" "5 \x93hi\x94 \x81\x8d\x8f\x90\x9d", [&] { return f->mChat->Lines.Count() == 12; });
+    const QString expected = QString::fromUtf8("Eve: \xe2\x82\xac" "5 \xe2\x80\x9chi\xe2\x80\x9d ") +
+        QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D);
+    EXPECT_TRUE(f->mChat->Editor()->toPlainText().endsWith(expected));
+    // The bytes that have no character there go back to the room as they came.
+    f->mtext->Editor()->setPlainText(f->mChat->Editor()->document()->lastBlock().text().mid(5));
+    f->mtext->CaretToEnd();
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return Sent().size() == 2; }));
+    EXPECT_EQ(Sent()[1], "BPlayer: \x80" "5 \x93hi\x94 \x81\x8d\x8f\x90\x9d");
 }
 
 TEST_F(ChatRoom, QueryIsAnsweredWithTheNick)
