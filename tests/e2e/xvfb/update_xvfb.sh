@@ -55,8 +55,13 @@ for i in $(seq 1 100); do
   sleep 0.1
 done
 kill -0 "$UPDATER_PID" 2>/dev/null && e2e_fail "the updater did not end after opening the file"
-[ "$(cat "$E2E_WORK/opened.log")" = "$E2E_CLIENT/kavotmp.exe" ] ||
-  e2e_fail "the opener got: $(cat "$E2E_WORK/opened.log" 2>/dev/null)"
+# The opener runs as a process of its own and may write after the updater has ended.
+opened_once() { [ "$(cat "$E2E_WORK/opened.log" 2>/dev/null)" = "$E2E_CLIENT/kavotmp.exe" ]; }
+for i in $(seq 1 100); do
+  opened_once && break
+  sleep 0.1
+done
+opened_once || e2e_fail "the opener got: $(cat "$E2E_WORK/opened.log" 2>/dev/null)"
 cmp -s "$E2E_CLIENT/kavotmp.exe" "$UPDATE_FILE" || e2e_fail "kavotmp.exe is not the update file"
 [ -e "$E2E_CLIENT/kavotmp.exe.part" ] && e2e_fail "the part file stayed"
 echo "ok"
