@@ -30,7 +30,7 @@ e2e_click "$main" 83 147
 e2e_shot slot-2
 e2e_click_until "$main" 37 218 "request: < PPL!S1"
 # The host's second card reply (the first gave the ten slots).
-for i in $(seq 1 50); do
+for i in $(seq 1 $((50 * E2E_PATIENCE))); do
   [ "$(grep -c "request: > PPL!CARDRG1" "$E2E_WORK/host.log")" -ge 2 ] && break
   sleep 0.1
 done

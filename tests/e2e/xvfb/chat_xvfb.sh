@@ -13,7 +13,7 @@ e2e_start_host --chat-rooms 2 --alias ""
 # window_of <pid>: the visible main window of that client.
 window_of() {
   local id i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
     id="$(xdotool search --all --onlyvisible --pid "$1" --name '^DIVOZerev v4.66$' 2>/dev/null | head -n 1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -62,7 +62,7 @@ e2e_expect_log host.log "chat Lobby: > bert S0anna: hello bert" 10
 # Bert's quick phrase "Hello" sends its hint.
 e2e_click_until "$bert" 548 471 "chat Lobby: > anna S0bert: Hello everyone"
 # Both on the game channel, where the first sales status puts a card slot beside the chat.
-for i in $(seq 1 100); do
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
   [ "$(grep -c "game: connected" "$E2E_WORK/host.log")" -ge 2 ] && break
   sleep 0.1
 done

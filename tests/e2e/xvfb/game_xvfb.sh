@@ -19,11 +19,12 @@ e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 
-# Sales open on the game channel: a slot of two faces from the host, then the Buy button.
+# Sales open on the game channel: slot 1 bought with the Buy button. (The host counts the sales
+# down from its own start, so on a busy machine the card-count buttons may have closed already;
+# the cards test asks for a slot of two faces.)
 e2e_expect_log host.log "game: connected" 10
-e2e_wait_side_control "$main" 90x21+4+88 default 10
+e2e_wait_side_control "$main" 72x22+14+140 default 10
 e2e_shot sales
-e2e_click_until "$main" 37 218 "request: < PPL!S1"
 e2e_click_until "$main" 50 271 "request: < PPL!B7"
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot bought

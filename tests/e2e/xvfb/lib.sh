@@ -11,9 +11,17 @@ set -euo pipefail
 
 E2E_PIDS=()
 E2E_SCREEN="${E2E_SCREEN:-1024x768x24}"
+# The deadlines the scripts give are what an idle machine needs; every wait allows this many
+# times as long, so a machine kept busy by other work passes too (the waits end as soon as what
+# they wait for has happened).
+E2E_PATIENCE="${E2E_PATIENCE:-3}"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  # The whole screen as it was, to see what stood in the way.
+  if [ -n "${DISPLAY:-}" ] && [ -d "${E2E_SHOTS:-}" ]; then
+    import -window root "$E2E_SHOTS/failure.png" 2>/dev/null && echo "screenshot: $E2E_SHOTS/failure.png" >&2
+  fi
   exit 1
 }
 
@@ -104,7 +112,7 @@ e2e_start_client() {
 
 # e2e_window <title> [seconds]: the id of the first visible window whose title matches exactly.
 e2e_window() {
-  local title="$1" seconds="${2:-10}" id i
+  local title="$1" seconds=$((${2:-10} * E2E_PATIENCE)) id i
   for i in $(seq 1 $((seconds * 10))); do
     id="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
@@ -118,7 +126,7 @@ e2e_window() {
 
 # e2e_no_window <title> [seconds]: succeeds once no visible window has that title.
 e2e_no_window() {
-  local title="$1" seconds="${2:-10}" i
+  local title="$1" seconds=$((${2:-10} * E2E_PATIENCE)) i
   for i in $(seq 1 $((seconds * 10))); do
     xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
     sleep 0.1
@@ -170,7 +178,7 @@ e2e_shot_window() {
 
 # e2e_expect_log <file under the work folder> <text> [seconds]: waits until the log holds the text.
 e2e_expect_log() {
-  local f="$E2E_WORK/$1" text="$2" seconds="${3:-10}" i
+  local f="$E2E_WORK/$1" text="$2" seconds=$((${3:-10} * E2E_PATIENCE)) i
   for i in $(seq 1 $((seconds * 10))); do
     grep -qF -- "$text" "$f" 2>/dev/null && return 0
     sleep 0.1
@@ -182,7 +190,7 @@ e2e_expect_log() {
 # file gone, a window repainted: what the program does after an event takes its time on a busy
 # machine), or fails with what.
 e2e_wait() {
-  local seconds="$1" what="$2" i
+  local seconds=$(($1 * E2E_PATIENCE)) what="$2" i
   shift 2
   for i in $(seq 1 $((seconds * 10))); do
     "$@" && return 0
@@ -223,13 +231,13 @@ e2e_side_differs() { awk -v d="$(e2e_side_distance "$@")" 'BEGIN { exit !(d > 0.
 # e2e_wait_side_control <window> <geometry in the side column> <skin's top bitmap> [seconds]:
 # waits until a control is shown there (the card-count buttons once sales open, say).
 e2e_wait_side_control() {
-  local until=$((SECONDS + ${4:-10}))
+  local until=$((SECONDS + ${4:-10} * E2E_PATIENCE))
   while [ "$SECONDS" -le "$until" ]; do
     import -window "$1" "$E2E_WORK/side.png"
     e2e_side_differs "$E2E_WORK/side.png" "$2" "$3" && return 0
     sleep 0.2
   done
-  e2e_fail "no control in the side column at $2 after ${4:-10}s"
+  e2e_fail "no control in the side column at $2 after $((${4:-10} * E2E_PATIENCE))s"
 }
 
 # e2e_until_log <text of host.log> <command...>: runs the command (clicks, say) until the host's
@@ -270,7 +278,7 @@ e2e_login() {
 # and the news window, which has no button of its own, taken off the screen.
 e2e_after_first_login() {
   local i id
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
     id="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
       e2e_key "$id" Return

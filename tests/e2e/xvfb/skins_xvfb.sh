@@ -82,7 +82,7 @@ shot_checked water water water
 e2e_click "$main" 32 9
 sleep 0.3
 e2e_click "$main" 40 51
-for i in $(seq 1 50); do
+for i in $(seq 1 $((50 * E2E_PATIENCE))); do
   kill -0 "$E2E_CLIENT_PID" 2>/dev/null || break
   sleep 0.1
 done
