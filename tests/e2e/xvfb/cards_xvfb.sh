@@ -22,19 +22,22 @@ e2e_no_window "Alias Confirmation Form" 5
 
 # Sales open with the first status line of the game channel: slot 1 with its four faces.
 e2e_expect_log host.log "game: connected" 10
-sleep 1.5
+e2e_wait_side_control "$main" 90x21+4+88 default 10
 e2e_shot sales-layout
 
 # The next slot, then a new slot of two faces from the host.
 e2e_click "$main" 83 147
 e2e_shot slot-2
-e2e_click "$main" 37 218
-e2e_expect_log host.log "request: < PPL!S1" 5
+e2e_click_until "$main" 37 218 "request: < PPL!S1"
+# The host's second card reply (the first gave the ten slots).
+for i in $(seq 1 $((50 * E2E_PATIENCE))); do
+  [ "$(grep -c "request: > PPL!CARDRG1" "$E2E_WORK/host.log")" -ge 2 ] && break
+  sleep 0.1
+done
 e2e_shot two-faces
 
 # Buy it: the host takes 0.50 and gives the ticket of the coming game.
-e2e_click "$main" 50 271
-e2e_expect_log host.log "request: < PPL!B7ABCDEF123" 5
+e2e_click_until "$main" 50 271 "request: < PPL!B7ABCDEF123"
 e2e_expect_log host.log "#!NC2#" 5
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot after-buy

@@ -13,7 +13,7 @@ e2e_start_host --chat-rooms 2 --alias ""
 # window_of <pid>: the visible main window of that client.
 window_of() {
   local id i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
     id="$(xdotool search --all --onlyvisible --pid "$1" --name '^DIVOZerev v4.66$' 2>/dev/null | head -n 1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -50,10 +50,8 @@ bert="$(window_of "$bert_pid")"
 xdotool windowmove "$bert" 648 1
 sleep 0.3
 
-enter_lobby "$anna"
-e2e_expect_log host.log "chat Lobby: > anna SLanna" 10
-enter_lobby "$bert"
-e2e_expect_log host.log "chat Lobby: > anna SAbert" 10
+e2e_until_log "chat Lobby: > anna SLanna" enter_lobby "$anna"
+e2e_until_log "chat Lobby: > anna SAbert" enter_lobby "$bert"
 e2e_expect_log host.log "chat Lobby: > bert SLbert" 10
 
 # The chat input of the panel: 2 pixels into the panel's bottom strip, right of the cards.
@@ -62,10 +60,9 @@ e2e_type "$anna" "hello bert"
 e2e_key "$anna" Return
 e2e_expect_log host.log "chat Lobby: > bert S0anna: hello bert" 10
 # Bert's quick phrase "Hello" sends its hint.
-e2e_click "$bert" 548 471
-e2e_expect_log host.log "chat Lobby: > anna S0bert: Hello everyone" 10
+e2e_click_until "$bert" 548 471 "chat Lobby: > anna S0bert: Hello everyone"
 # Both on the game channel, where the first sales status puts a card slot beside the chat.
-for i in $(seq 1 100); do
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
   [ "$(grep -c "game: connected" "$E2E_WORK/host.log")" -ge 2 ] && break
   sleep 0.1
 done
@@ -74,8 +71,7 @@ e2e_shot both-in-the-lobby
 e2e_shot_window "$anna" anna-chat-beside-the-cards
 
 # Bert leaves with Quit; Anna sees him go.
-e2e_click "$bert" 596 451
-e2e_expect_log host.log "chat Lobby: > anna SRbert" 10
+e2e_click_until "$bert" 596 451 "chat Lobby: > anna SRbert"
 e2e_shot bert-left
 kill -0 "$anna_pid" || e2e_fail "Anna's client ended"
 kill -0 "$bert_pid" || e2e_fail "Bert's client ended"

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init game
 e2e_start_display
-e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 45 \
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 60 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3
 e2e_stage_client
 e2e_start_client
@@ -19,19 +19,18 @@ e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 
-# Sales open on the game channel: a slot of two faces from the host, then the Buy button.
+# Sales open on the game channel: slot 1 bought with the Buy button. (The host counts the sales
+# down from its own start, so on a busy machine the card-count buttons may have closed already;
+# the cards test asks for a slot of two faces.)
 e2e_expect_log host.log "game: connected" 10
-sleep 1.5
+e2e_wait_side_control "$main" 72x22+14+140 default 10
 e2e_shot sales
-e2e_click "$main" 37 218
-e2e_expect_log host.log "request: < PPL!S1" 5
-sleep 0.5
-e2e_click "$main" 50 271
+e2e_click_until "$main" 50 271 "request: < PPL!B7"
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot bought
 
 # The game start closes the game channel; the first ball comes ten seconds later.
-e2e_expect_log host.log "game: > PPLGS\$0B%0" 50
+e2e_expect_log host.log "game: > PPLGS\$0B%0" 70
 e2e_shot game-started
 e2e_expect_log host.log "game: closed by client" 5
 sleep 10.5

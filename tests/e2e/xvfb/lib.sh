@@ -11,9 +11,17 @@ set -euo pipefail
 
 E2E_PIDS=()
 E2E_SCREEN="${E2E_SCREEN:-1024x768x24}"
+# The deadlines the scripts give are what an idle machine needs; every wait allows this many
+# times as long, so a machine kept busy by other work passes too (the waits end as soon as what
+# they wait for has happened).
+E2E_PATIENCE="${E2E_PATIENCE:-3}"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  # The whole screen as it was, to see what stood in the way.
+  if [ -n "${DISPLAY:-}" ] && [ -d "${E2E_SHOTS:-}" ]; then
+    import -window root "$E2E_SHOTS/failure.png" 2>/dev/null && echo "screenshot: $E2E_SHOTS/failure.png" >&2
+  fi
   exit 1
 }
 
@@ -104,7 +112,7 @@ e2e_start_client() {
 
 # e2e_window <title> [seconds]: the id of the first visible window whose title matches exactly.
 e2e_window() {
-  local title="$1" seconds="${2:-10}" id i
+  local title="$1" seconds=$((${2:-10} * E2E_PATIENCE)) id i
   for i in $(seq 1 $((seconds * 10))); do
     id="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
@@ -118,7 +126,7 @@ e2e_window() {
 
 # e2e_no_window <title> [seconds]: succeeds once no visible window has that title.
 e2e_no_window() {
-  local title="$1" seconds="${2:-10}" i
+  local title="$1" seconds=$((${2:-10} * E2E_PATIENCE)) i
   for i in $(seq 1 $((seconds * 10))); do
     xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
     sleep 0.1
@@ -170,13 +178,87 @@ e2e_shot_window() {
 
 # e2e_expect_log <file under the work folder> <text> [seconds]: waits until the log holds the text.
 e2e_expect_log() {
-  local f="$E2E_WORK/$1" text="$2" seconds="${3:-10}" i
+  local f="$E2E_WORK/$1" text="$2" seconds=$((${3:-10} * E2E_PATIENCE)) i
   for i in $(seq 1 $((seconds * 10))); do
     grep -qF -- "$text" "$f" 2>/dev/null && return 0
     sleep 0.1
   done
   e2e_fail "\"$text\" not in $1 after ${seconds}s: $(tail -n 20 "$f" 2>/dev/null)"
 }
+
+# e2e_wait <seconds> <what> <command...>: waits until the command succeeds (a file written, a
+# file gone, a window repainted: what the program does after an event takes its time on a busy
+# machine), or fails with what.
+e2e_wait() {
+  local seconds=$(($1 * E2E_PATIENCE)) what="$2" i
+  shift 2
+  for i in $(seq 1 $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  e2e_fail "$what after ${seconds}s"
+}
+
+# e2e_mean <png> <geometry>: the mean colour of a region as "r g b" (0..255).
+e2e_mean() {
+  convert "$1" -crop "$2" +repage -scale '1x1!' -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+# The main window's side column starts below the menu bar (18 rows in the Liberation fonts the
+# tests pin) and the 100 rows of the top panel.
+E2E_SIDE_TOP=118
+
+# e2e_side <geometry in the side column>: the same region in the main window's coordinates.
+e2e_side() {
+  local size="${1%%+*}" rest="${1#*+}"
+  echo "$size+${rest%%+*}+$((E2E_SIDE_TOP + ${rest#*+}))"
+}
+
+# e2e_side_distance <png> <geometry in the side column> <skin's top bitmap>: how far the region
+# is from the bitmap tiled from the column's top left corner, as the window tiles it (the
+# normalised root mean square difference, 0 to 1; "side-<bitmap>.png" is the tiled bitmap).
+e2e_side_distance() {
+  [ -s "$E2E_WORK/side-$3.png" ] || convert -size 100x600 "tile:$E2E_CLIENT/skins/$3.bmp" "$E2E_WORK/side-$3.png"
+  convert "$1" -crop "$(e2e_side "$2")" +repage "$E2E_WORK/side-a.png"
+  convert "$E2E_WORK/side-$3.png" -crop "$2" +repage "$E2E_WORK/side-b.png"
+  compare -metric RMSE "$E2E_WORK/side-a.png" "$E2E_WORK/side-b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+# e2e_side_shows: the region is the skin, pixel for pixel (a few pixels off at most);
+# e2e_side_differs: a control stands there.
+e2e_side_shows() { awk -v d="$(e2e_side_distance "$@")" 'BEGIN { exit !(d < 0.02) }'; }
+e2e_side_differs() { awk -v d="$(e2e_side_distance "$@")" 'BEGIN { exit !(d > 0.05) }'; }
+
+# e2e_wait_side_control <window> <geometry in the side column> <skin's top bitmap> [seconds]:
+# waits until a control is shown there (the card-count buttons once sales open, say).
+e2e_wait_side_control() {
+  local until=$((SECONDS + ${4:-10} * E2E_PATIENCE))
+  while [ "$SECONDS" -le "$until" ]; do
+    import -window "$1" "$E2E_WORK/side.png"
+    e2e_side_differs "$E2E_WORK/side.png" "$2" "$3" && return 0
+    sleep 0.2
+  done
+  e2e_fail "no control in the side column at $2 after $((${4:-10} * E2E_PATIENCE))s"
+}
+
+# e2e_until_log <text of host.log> <command...>: runs the command (clicks, say) until the host's
+# log holds the text, waiting 3 seconds after each of at most five runs: a click on a control
+# that a busy client has not shown yet, or that it refuses while a request is in flight, goes
+# again.
+e2e_until_log() {
+  local text="$1" i j
+  shift
+  for i in 1 2 3 4 5; do
+    "$@"
+    for j in $(seq 1 30); do
+      grep -qF -- "$text" "$E2E_WORK/host.log" 2>/dev/null && return 0
+      sleep 0.1
+    done
+  done
+  e2e_fail "\"$text\" not in host.log after five tries of $*: $(tail -n 20 "$E2E_WORK/host.log")"
+}
+
+# e2e_click_until <window> <x> <y> <text of host.log>: clicks there until the log holds the text.
+e2e_click_until() { e2e_until_log "$4" e2e_click "$1" "$2" "$3"; }
 
 # e2e_login <player id> <password>: fills the login dialog with real clicks and keys and
 # presses Connect. Sets E2E_LOGIN to the dialog's window.
@@ -196,7 +278,7 @@ e2e_login() {
 # and the news window, which has no button of its own, taken off the screen.
 e2e_after_first_login() {
   local i id
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
     id="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
       e2e_key "$id" Return

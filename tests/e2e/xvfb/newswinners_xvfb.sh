@@ -19,9 +19,9 @@ pid=$!
 E2E_PIDS+=("$pid")
 win="$(e2e_window "Welcome" 10)"
 e2e_expect_log host.log "web: < GET /news/default.rtf" 10
-cmp -s "$news" "$E2E_CLIENT/default.rtf" || e2e_fail "the news was not kept as default.rtf"
-grep -q "V5:http://127.0.0.1:$WEB_PORT/news/default.rtf#" "$E2E_CLIENT/defaults.cfg" ||
-  e2e_fail "the news address was not saved: $(cat "$E2E_CLIENT/defaults.cfg")"
+# The host logs the request when it comes: the document is kept, and its address saved, after.
+e2e_wait 10 "the news was not kept as default.rtf" cmp -s "$news" "$E2E_CLIENT/default.rtf"
+e2e_expect_log client/defaults.cfg "V5:http://127.0.0.1:$WEB_PORT/news/default.rtf#" 10
 e2e_shot news
 e2e_shot_window "$win" news-window
 kill "$pid"

@@ -43,6 +43,19 @@ check() {
   expect_near "$1 card area" $(mean "$shot" 128x128+480+300) $(mean "$skins/$3.bmp" 1000x1000+0+0)
 }
 
+# shot_checked <shot> <top bitmap> <back bitmap>: photographs the window until it shows the
+# skin (the repaint after the click takes its time on a busy machine), then checks it once more
+# so that a skin that never shows fails with its colours.
+shot_checked() {
+  local i
+  for i in $(seq 1 20); do
+    e2e_shot_window "$main" "$1" >/dev/null
+    (check "$@") 2>/dev/null && break
+  done
+  echo "screenshot: $E2E_SHOTS/$1.png"
+  check "$@"
+}
+
 # The Skins menu stands at x 302 of the menu bar; its items are 22 pixels apart from y 29 (the
 # menu in the Liberation fonts the tests pin).
 skin_by_mouse() {
@@ -51,29 +64,25 @@ skin_by_mouse() {
   e2e_click "$main" 330 $((29 + 22 * ($1 - 1)))
 }
 
-e2e_shot_window "$main" startup-skin
-check startup-skin default logo
+shot_checked startup-skin default logo
 
 skin_by_mouse 2          # Woody
-e2e_shot_window "$main" woody
-check woody planks planks
+shot_checked woody planks planks
 
 skin_by_mouse 6          # Neon
-e2e_shot_window "$main" neon
-check neon skish sidewalk
+shot_checked neon skish sidewalk
 
 # Water by keys: the menu opened, eleven steps down, Return.
 e2e_click "$main" 302 9
 sleep 0.3
 e2e_key "$main" Down Down Down Down Down Down Down Down Down Down Down Return
-e2e_shot_window "$main" water
-check water water water
+shot_checked water water water
 
 # Connect, Quit: the program ends, and no box asks or tells anything on the way.
 e2e_click "$main" 32 9
 sleep 0.3
 e2e_click "$main" 40 51
-for i in $(seq 1 50); do
+for i in $(seq 1 $((50 * E2E_PATIENCE))); do
   kill -0 "$E2E_CLIENT_PID" 2>/dev/null || break
   sleep 0.1
 done

@@ -43,8 +43,9 @@ xdotool key Return
 e2e_expect_log host.log "web: < GET /sounds/cset2.exe" 10
 e2e_expect_log opened.log "cset2.exe" 10
 e2e_no_window "Set Game Caller" 10
-[ -s "$E2E_CLIENT/cset2.exe" ] || e2e_fail "the package is not in the program folder"
-grep -q "V3:cs2#" "$E2E_CLIENT/defaults.cfg" || e2e_fail "the caller set was not stored: $(cat "$E2E_CLIENT/defaults.cfg")"
+e2e_wait 10 "the package is not in the program folder" test -s "$E2E_CLIENT/cset2.exe"
+# The dialog goes before the client saves the chosen set.
+e2e_expect_log client/defaults.cfg "V3:cs2#" 10
 
 # Again, the unsigned package: refused, deleted, not opened.
 e2e_click "$main" 182 9
@@ -58,7 +59,7 @@ e2e_expect_log host.log "web: < GET /sounds/cset3.exe" 10
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_shot download-failed
 xdotool key Return
-[ -e "$E2E_CLIENT/cset3.exe" ] && e2e_fail "the unsigned package was kept"
+e2e_wait 10 "the unsigned package was kept" test ! -e "$E2E_CLIENT/cset3.exe"
 [ "$(grep -c . "$E2E_WORK/opened.log")" = 1 ] || e2e_fail "opened: $(cat "$E2E_WORK/opened.log")"
 kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
 echo "ok"

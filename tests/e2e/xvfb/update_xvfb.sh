@@ -31,7 +31,7 @@ e2e_shot question
 e2e_key "$question" Return
 
 # The client ends by itself; the updater is a process of its own.
-for i in $(seq 1 100); do
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
   kill -0 "$E2E_CLIENT_PID" 2>/dev/null || break
   sleep 0.1
 done
@@ -50,13 +50,18 @@ e2e_shot screen-transfer
 [ -e "$E2E_CLIENT/kavotmp.exe" ] && e2e_fail "the body file was there before the transfer ended"
 
 e2e_expect_log host.log "web: update file sent" 20
-for i in $(seq 1 100); do
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
   kill -0 "$UPDATER_PID" 2>/dev/null || break
   sleep 0.1
 done
 kill -0 "$UPDATER_PID" 2>/dev/null && e2e_fail "the updater did not end after opening the file"
-[ "$(cat "$E2E_WORK/opened.log")" = "$E2E_CLIENT/kavotmp.exe" ] ||
-  e2e_fail "the opener got: $(cat "$E2E_WORK/opened.log" 2>/dev/null)"
+# The opener runs as a process of its own and may write after the updater has ended.
+opened_once() { [ "$(cat "$E2E_WORK/opened.log" 2>/dev/null)" = "$E2E_CLIENT/kavotmp.exe" ]; }
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
+  opened_once && break
+  sleep 0.1
+done
+opened_once || e2e_fail "the opener got: $(cat "$E2E_WORK/opened.log" 2>/dev/null)"
 cmp -s "$E2E_CLIENT/kavotmp.exe" "$UPDATE_FILE" || e2e_fail "kavotmp.exe is not the update file"
 [ -e "$E2E_CLIENT/kavotmp.exe.part" ] && e2e_fail "the part file stayed"
 echo "ok"
