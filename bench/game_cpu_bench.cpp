@@ -11,6 +11,7 @@
 #include "game/loginform.h"
 #include "game/startup.h"
 #include "net/basicclientsocket.h"
+#include "rununtil.h"
 #include "testhost.h"
 #include "ui/eproundbtn.h"
 
@@ -30,24 +31,6 @@ double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Runs the event loop until condition holds or limitMs have passed; false on the limit. The
-// condition is looked at ten times a second, which costs next to nothing beside the client.
-bool RunUntil(const std::function<bool()>& condition, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || t.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(100);
-    if (!condition())
-        loop.exec();
-    return condition();
 }
 
 void RunFor(int ms)

@@ -9,6 +9,7 @@
 #include "game/loginform.h"
 #include "game/startup.h"
 #include "net/basicclientsocket.h"
+#include "rununtil.h"
 #include "testhost.h"
 
 #include <QApplication>
@@ -29,22 +30,6 @@
 #include <vector>
 
 namespace {
-bool RunUntil(const std::function<bool()>& condition, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || t.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(50);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
-
 long PeakKb(const std::string& status = "/proc/self/status")
 {
     std::ifstream in(status);
@@ -110,9 +95,9 @@ int Child(char** argv)
     f.Password = "pw";
     f.FirstLogin = false;
     QTimer::singleShot(0, [] { Dispatch([] { logindialog->AutoLogin(); }); });
-    RunUntil([&] { return f.LoggedIn || !App().Messages().empty(); }, 60000);
-    RunUntil([&] { return !gifdownload->NMHTTP1->Connected(); }, 60000);
-    RunUntil([] { return false; }, 1500);
+    RunUntil([&] { return f.LoggedIn || !App().Messages().empty(); }, 60000, 50);
+    RunUntil([&] { return !gifdownload->NMHTTP1->Connected(); }, 60000, 50);
+    RunUntil([] { return false; }, 1500, 50);
     std::printf("peak-kb %ld\n", PeakKb());
     std::fflush(stdout);
     std::_Exit(0);
