@@ -10,6 +10,7 @@
 #include "dialogs/winnersbox.h"
 #include "media/mediaplayer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
 #include <filesystem>
@@ -236,7 +237,20 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
              HttpReply r;
              r.Hang = true;
              route(k, r);
-             QTimer::singleShot(30, [this] { clock.Advance(30000); });
+             // The stall is timed from the request on the wire: the clock moves once the server
+             // holds the request (a slow machine may take longer than a few milliseconds).
+             const size_t asked = Requests();
+             auto* poll = new QTimer;
+             QElapsedTimer waited;
+             waited.start();
+             QObject::connect(poll, &QTimer::timeout, [this, poll, asked, waited] {
+                 if (Requests() <= asked && waited.elapsed() < 10000)
+                     return;
+                 poll->stop();
+                 poll->deleteLater();
+                 clock.Advance(30000);
+             });
+             poll->start(10);
          }, true, true},
         {"304 without a file", [&](const KindCase& k) {
              HttpReply r;
