@@ -264,11 +264,24 @@ TEST_F(NMHTTPTest, AStalledTransferEndsAfterThirtySecondsAsAFailedConnection)
             http.Body = fileMode ? "body.tmp" : "before";
             const int64_t start = clock.NowMs();
             bool runningJustBefore = false;
-            QTimer::singleShot(30, [&] {
-                clock.Advance(29999);
-                runningJustBefore = http.Connected();
-                QTimer::singleShot(30, [&] { clock.Advance(1); });
+            // The wait is timed from the last byte on the wire: the clock moves once the server
+            // holds the request and what it sends has arrived, however slow the machine is.
+            const size_t asked = web.Requests().size();
+            const int64_t sent = c.reply.Hang ? 0 : c.reply.SendBodyBytes;
+            QTimer poll;
+            int step = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (step == 0 && web.Requests().size() > asked && http.ReceivedBytes() >= sent) {
+                    clock.Advance(29999);
+                    runningJustBefore = http.Connected();
+                    step = 1;
+                } else if (step == 1) {
+                    clock.Advance(1);
+                    step = 2;
+                    poll.stop();
+                }
             });
+            poll.start(10);
             try {
                 http.Get(web.Url("/stall"));
                 ADD_FAILURE() << "no error raised";
