@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,7 +49,13 @@ int main(int argc, char** argv)
     int received = 0, statuses = 0;
     int64_t seconds = 0;
     QElapsedTimer clock;
+    const char* failure = nullptr;
     game.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
+        if (s->LastError() != 0) {
+            failure = "the connection to the local server failed";
+            QCoreApplication::quit();
+            return;
+        }
         s->SetReadBufferSize(2048);
         s->SetWriteBufferSize(512);
         clock.start();
@@ -63,8 +71,23 @@ int main(int argc, char** argv)
                 QCoreApplication::quit();
         };
     };
+    // A connection that fails or a stream that stops ends the run with its reason, not a wait
+    // without end: the lines take a few seconds at most on any machine.
+    const int limitMs = std::max(60000, lines / 10);
+    QTimer::singleShot(limitMs, &app, [&] {
+        failure = "the lines did not all arrive in time";
+        QCoreApplication::quit();
+    });
+    if (!server.isListening()) {
+        std::fprintf(stderr, "bench_hostlines: no local server: %s\n", server.errorString().toLocal8Bit().constData());
+        return 1;
+    }
     game.Open();
     app.exec();
+    if (failure) {
+        std::fprintf(stderr, "bench_hostlines: %s (%d of %d lines received)\n", failure, received, lines);
+        return 1;
+    }
     const double elapsed = clock.nsecsElapsed() / 1e9;
     std::printf("host lines routed: %d (%d sales status) in %.3f s: %.0f lines/s (%.1f MB/s)\n", received,
         statuses, elapsed, received / elapsed, received * double(line.size()) / elapsed / 1e6);

@@ -9,6 +9,7 @@
 #include "core/application.h"
 #include "core/clock.h"
 #include "core/files.h"
+#include "dialogs/winnersbox.h"
 #include "game/canvas.h"
 #include "game/loginform.h"
 #include "game/startup.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +114,7 @@ int main(int argc, char** argv)
     o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
     o.TickMs = INT_MAX;   // the host ticks when the evening says so
     o.SalesSeconds = 60;
+    o.GameSeconds = 0;
     o.WaitLines = 1;
     o.WaitMs = 2;
     o.BingoIndex = 2;
@@ -160,8 +163,30 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "game %d: the card was not bought\n", game);
             return 2;
         }
-        if (!evening.Until([&] { return f.GameRunning; }, 120) || !evening.Until([&] { return !f.GameRunning; }, 300)) {
+        // A game counts when it was played to its end: its calls revealed up to the bingo, the
+        // winners asked for and shown. A game that ends otherwise (terminated for missing calls,
+        // say) stops the benchmark.
+        const auto winnersAsked = [&] {
+            return std::count_if(host.Received().begin(), host.Received().end(),
+                [](const std::string& l) { return l.rfind("request: < PPL!GS", 0) == 0; });
+        };
+        const auto askedBefore = winnersAsked();
+        winners->Hide();
+        int revealed = 0;
+        if (!evening.Until([&] { return f.GameRunning; }, 120) || !evening.Until([&] {
+                if (f.GameRunning)
+                    revealed = std::max(revealed, f.CallIndex);
+                return !f.GameRunning;
+            }, 300)) {
             std::fprintf(stderr, "game %d: the game did not start or end\n", game);
+            return 2;
+        }
+        if (revealed < o.BingoIndex) {
+            std::fprintf(stderr, "game %d: ended after %d of its calls\n", game, revealed);
+            return 2;
+        }
+        if (!evening.Until([&] { return winnersAsked() == askedBefore + 1 && winners->Visible(); }, 30)) {
+            std::fprintf(stderr, "game %d: the winners were not asked for and shown\n", game);
             return 2;
         }
         // The post-game wait, then the automatic login of the next game.

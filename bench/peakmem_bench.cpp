@@ -98,6 +98,11 @@ int Child(char** argv)
     RunUntil([&] { return f.LoggedIn || !App().Messages().empty(); }, 60000, 50);
     RunUntil([&] { return !gifdownload->NMHTTP1->Connected(); }, 60000, 50);
     RunUntil([] { return false; }, 1500, 50);
+    // What the run came to, for the parent to judge before it prints the figure.
+    std::printf("logged-in %d\n", f.LoggedIn ? 1 : 0);
+    for (const MessageRecord& m : App().Messages())
+        std::printf("%s %s\n", m.IsError ? "error-box" : "box", m.Text.c_str());
+    std::printf("bomb-kept %d\n", FileExists("bomb.jpg") ? 1 : 0);
     std::printf("peak-kb %ld\n", PeakKb());
     std::fflush(stdout);
     std::_Exit(0);
@@ -113,22 +118,66 @@ int main(int argc, char** argv)
     QDir(files.path()).mkpath("images");
     std::ofstream(files.filePath("images/bomb.jpg").toStdString(), std::ios::binary) << PictureBomb();
 
+    // What each scenario must have come to (read from the child's report and the host's log)
+    // before its figure means anything: the normal login logged in; the bomb was served, the
+    // login went on, and the picture was refused as a fetch that brought no usable file (its
+    // box shown, nothing kept); the endless reply was sent and the login stopped with an error.
+    struct Outcome {
+        bool LoggedIn = false;
+        bool BombKept = false;
+        std::vector<std::string> Boxes, Errors;
+        const std::vector<std::string>* HostLog = nullptr;
+        bool HostLogged(const std::string& text) const
+        {
+            return std::any_of(HostLog->begin(), HostLog->end(),
+                [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        }
+        bool BoxShown(const std::string& text) const
+        {
+            return std::find(Boxes.begin(), Boxes.end(), text) != Boxes.end();
+        }
+    };
     struct Scenario {
         const char* name;
         std::function<void(TestHostOptions&)> set;
+        std::function<const char*(const Outcome&)> fault;   // nullptr: the scenario ran
     };
     const Scenario scenarios[] = {
-        {"normal login", [](TestHostOptions&) {}},
+        {"normal login", [](TestHostOptions&) {},
+            [](const Outcome& r) -> const char* { return r.LoggedIn ? nullptr : "the login did not succeed"; }},
         {"picture bomb (logo)", [&](TestHostOptions& o) {
              o.FilesFolder = files.path().toStdString();
              o.Logo = "bomb.jpg";
-         }},
-        {"endless login reply", [](TestHostOptions& o) { o.Hostile = "endless-reply"; }},
+         },
+            [](const Outcome& r) -> const char* {
+                if (!r.LoggedIn)
+                    return "the login did not succeed";
+                if (!r.HostLogged("GET /images/bomb.jpg"))
+                    return "the bomb was not fetched";
+                if (!r.BoxShown("Unable to Receive Image File: bomb.jpg") || r.BombKept)
+                    return "the bomb's refusal was not recorded";
+                return nullptr;
+            }},
+        {"endless login reply", [](TestHostOptions& o) { o.Hostile = "endless-reply"; },
+            [](const Outcome& r) -> const char* {
+                if (!r.HostLogged("a body without end"))
+                    return "the endless reply was not sent";
+                if (r.LoggedIn || r.Errors.empty())
+                    return "the endless reply was not refused";
+                return nullptr;
+            }},
     };
+    int failed = 0;
     std::printf("client peak resident memory over one web login\n");
     for (const Scenario& s : scenarios) {
         TestHostOptions o;
         o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+        // The host's timings as this benchmark was measured with, whatever its defaults become.
+        o.TickMs = 1000;
+        o.SalesSeconds = 30;
+        o.GameSeconds = 0;
+        o.WaitMs = 1000;
+        o.WaitLines = 3;
         o.AdSpace2 = "logo.gif";
         o.WinnersPicture = "winnerbox.gif";
         s.set(o);
@@ -158,12 +207,31 @@ int main(int argc, char** argv)
             child.kill();
             child.waitForFinished(2000);
         }
-        if (at < 0)
+        Outcome r;
+        r.HostLog = &host.Received();
+        for (const QString& l : out.split(u'\n')) {
+            if (l == "logged-in 1")
+                r.LoggedIn = true;
+            else if (l == "bomb-kept 1")
+                r.BombKept = true;
+            else if (l.startsWith("error-box "))
+                r.Errors.push_back(l.mid(10).toStdString());
+            else if (l.startsWith("box "))
+                r.Boxes.push_back(l.mid(4).toStdString());
+        }
+        const char* fault = at < 0 ? nullptr : s.fault(r);
+        if (at < 0) {
             std::printf("  %-22s %8.1f MB or more (the client %s: %d)\n", s.name, seenKb / 1024.0,
                 child.exitStatus() == QProcess::CrashExit ? "was ended by signal" : "ended with", child.exitCode());
-        else
+            ++failed;
+        } else if (fault) {
+            std::printf("  %-22s no figure: %s (%zu boxes, %zu of them errors)\n", s.name, fault,
+                r.Boxes.size() + r.Errors.size(), r.Errors.size());
+            ++failed;
+        } else {
             std::printf("  %-22s %8.1f MB\n", s.name, out.mid(at + 8).trimmed().toLong() / 1024.0);
+        }
         std::fflush(stdout);
     }
-    return 0;
+    return failed == 0 ? 0 : 1;
 }
