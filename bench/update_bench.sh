@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The updater's transfer against curl: a local nginx on loopback serves one large file, which
-# plupdate (on a virtual screen, its "Update Now" pressed by xdotool) and curl each download in
-# the same run. Prints both throughputs, their ratio, and plupdate's peak memory for a small file
-# and for the large one (it must not grow with the size).
+# The updater's transfer against curl: a local nginx on loopback serves one large signed program
+# (made with the test certificates of the build), which plupdate (on a virtual screen, its
+# "Update Now" pressed by xdotool) and curl each download in the same run. plupdate checks the
+# file, puts it in place and hands it to the desktop opener (a stand-in that writes down what it
+# got); a round counts only when the opener got the file and it is the one served. Prints both
+# throughputs (plupdate's from the press to the last byte written), their ratio, the time of
+# plupdate's check, and its peak memory for a small file and for the large one (it must not grow
+# with the size).
 #   bench/update_bench.sh [build folder] [size in MiB, default 1024]
 # ROUNDS (default 3) rounds of both downloads, alternating; the best of each counts, since a busy
 # machine only ever slows a run down.
-# Needs nginx (Debian's nginx package unpacked into a private folder when none is installed: no
-# service is installed or started), Xvfb and xdotool.
+# Needs the build's updater, makepe and test certificates, nginx (Debian's nginx package unpacked
+# into a private folder when none is installed: no service is installed or started),
+# osslsigncode, Xvfb and xdotool.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +20,11 @@ BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 MIB="${2:-1024}"
 SMALL_MIB=64
 PLUPDATE="$BUILD/updater/plupdate"
+MAKEPE="$BUILD/tools/testsign/makepe"
+CERTS="$BUILD/testsign"
 [ -x "$PLUPDATE" ] || { echo "build plupdate first ($PLUPDATE)" >&2; exit 1; }
+[ -x "$MAKEPE" ] && [ -s "$CERTS/trust.pem" ] && [ -s "$CERTS/publisher.key" ] ||
+  { echo "build the test certificates first (target testsign in $BUILD)" >&2; exit 1; }
 
 WORK="$(mktemp -d)"
 # nginx's worker may run as another user: it must read the served folder.
@@ -42,8 +51,22 @@ fi
 
 PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 mkdir -p "$WORK/www" "$WORK/tmp" "$WORK/curl" "$WORK/upd" "$WORK/logs"
-truncate -s "${MIB}M" "$WORK/www/big.bin"
-truncate -s "${SMALL_MIB}M" "$WORK/www/small.bin"
+# The served files: signed programs of the sizes named, as the updater accepts them.
+for f in big:"$MIB" small:"$SMALL_MIB"; do
+  "$MAKEPE" "$WORK/tmp/${f%%:*}.exe" "update benchmark " $(( ${f#*:} * 1024 * 1024 ))
+  "$ROOT/tools/testsign/testsign.sh" sign "$CERTS" "$WORK/tmp/${f%%:*}.exe" "$WORK/www/${f%%:*}.exe"
+  rm -f "$WORK/tmp/${f%%:*}.exe"
+done
+# The updater's settings: the test certificates' trust store.
+printf 'TrustStore=%s\n' "$CERTS/trust.pem" >"$WORK/upd/plwin32.ini"
+# The desktop opener: a stand-in that writes down what it was handed.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$@" >>"$WORK/logs/opened.log"
+SH
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
 cat >"$WORK/nginx.conf" <<CONF
 daemon off;
 worker_processes 1;
@@ -66,7 +89,7 @@ CONF
 "$NGINX" -p "$WORK" -c "$WORK/nginx.conf" -e "$WORK/logs/error.log" &
 PIDS+=("$!")
 for i in $(seq 1 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$PORT/small.bin" && break
+  curl -s -o /dev/null "http://127.0.0.1:$PORT/small.exe" && break
   sleep 0.05
 done
 
@@ -94,14 +117,25 @@ curl_run() {
   echo "$t0 $t1" | awk '{ printf "%.3f\n", $2 - $1 }'
 }
 
-# plupdate_run <file> <bytes>: "<seconds> <peak kB>" for one download by plupdate, from the
-# press of "Update Now" until the body file stands complete under its name.
+# high_water <pid>: raises peak (kB) to the process's VmHWM, read with the shell's own means.
+high_water() {
+  local key value rest
+  while read -r key value rest; do
+    [ "$key" = "VmHWM:" ] && [ "$value" -gt "$peak" ] && peak="$value"
+  done <"/proc/$1/status" 2>/dev/null || true
+}
+
+# plupdate_run <file>: "<seconds> <check seconds> <peak kB>" for one download by plupdate: the
+# transfer from the press of "Update Now" until the last byte of the body stands in its part
+# file, the check from then until the opener was handed the checked file, and plupdate's peak
+# resident memory (VmHWM, read until it ends; the check tool's own memory is not counted).
 plupdate_run() {
-  local file="$1" bytes="$2"
-  rm -f "$WORK/upd/kavotmp.exe" "$WORK/upd/kavotmp.exe.part"
+  local file="$1" bytes
+  bytes="$(stat -c %s "$WORK/www/$file")"
+  rm -f "$WORK/upd/kavotmp.exe" "$WORK/upd/kavotmp.exe.part" "$WORK/logs/opened.log"
   (cd "$WORK/upd" && exec "$PLUPDATE" "http://127.0.0.1:$PORT/$file" kavotmp.exe kavotmp.exe) \
     >"$WORK/logs/plupdate.log" 2>&1 &
-  local pid=$! win="" i t0 t1 peak
+  local pid=$! win="" i t0 t1 t2 size peak=0
   PIDS+=("$pid")
   for i in $(seq 1 100); do
     win="$(xdotool search --onlyvisible --name '^Web Update$' 2>/dev/null | head -n 1 || true)"
@@ -114,8 +148,9 @@ plupdate_run() {
   t0="$(now)"
   xdotool click 1
   local waited=0
-  until [ -e "$WORK/upd/kavotmp.exe" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "plupdate ended early: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+  # The transfer: until the part file holds every byte (or the checked file already stands).
+  until [ -e "$WORK/upd/kavotmp.exe" ] || { size="$(stat -c %s "$WORK/upd/kavotmp.exe.part" 2>/dev/null || echo 0)"; [ "$size" = "$bytes" ]; }; do
+    kill -0 "$pid" 2>/dev/null || { echo "plupdate ended during the transfer: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
     if [ $((++waited)) -gt 60000 ] || { [ "$waited" = 400 ] && [ ! -e "$WORK/upd/kavotmp.exe.part" ]; }; then
       import -window root "${BENCH_SHOT:-$WORK/logs/stuck.png}" 2>/dev/null || true
       echo "plupdate did not finish the transfer (status: see the updater window)" >&2
@@ -124,39 +159,52 @@ plupdate_run() {
     sleep 0.005
   done
   t1="$(now)"
-  [ "$(stat -c %s "$WORK/upd/kavotmp.exe")" = "$bytes" ] || { echo "incomplete download" >&2; exit 1; }
-  # The file is no signed program, so the updater stays open and can be measured.
-  peak="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  high_water "$pid"
+  # The check, the file put in place and handed to the opener; then the updater ends by itself.
+  waited=0
+  until [ "$(cat "$WORK/logs/opened.log" 2>/dev/null)" = "$WORK/upd/kavotmp.exe" ]; do
+    high_water "$pid"
+    if [ $((++waited)) -gt 12000 ]; then
+      import -window root "${BENCH_SHOT:-$WORK/logs/stuck.png}" 2>/dev/null || true
+      echo "plupdate did not open the checked file (opener got: $(cat "$WORK/logs/opened.log" 2>/dev/null))" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
+  t2="$(now)"
+  while kill -0 "$pid" 2>/dev/null; do high_water "$pid"; sleep 0.005; done
+  wait "$pid" || { echo "plupdate did not end cleanly: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+  cmp -s "$WORK/upd/kavotmp.exe" "$WORK/www/$file" || { echo "the opened file is not the one served" >&2; exit 1; }
+  [ -e "$WORK/upd/kavotmp.exe.part" ] && { echo "the part file stayed" >&2; exit 1; }
   rm -f "$WORK/upd/kavotmp.exe"
-  echo "$t0 $t1 $peak" | awk '{ printf "%.3f %d\n", $2 - $1, $3 }'
+  echo "$t0 $t1 $t2 $peak" | awk '{ printf "%.3f %.3f %d\n", $2 - $1, $3 - $2, $4 }'
 }
 
-BIG=$((MIB * 1024 * 1024))
-SMALL=$((SMALL_MIB * 1024 * 1024))
+BIG="$(stat -c %s "$WORK/www/big.exe")"
 # Each run's figures go through a file, so a failed run stops the benchmark.
-plupdate_run small.bin "$SMALL" >"$WORK/run"
-read -r small_s small_peak <"$WORK/run"
+plupdate_run small.exe >"$WORK/run"
+read -r small_s small_check small_peak <"$WORK/run"
 best_curl=""
 best_upd=""
+best_check=""
 big_peak=0
 for round in $(seq 1 "${ROUNDS:-3}"); do
-  curl_run big.bin >"$WORK/run"
+  curl_run big.exe >"$WORK/run"
   read -r c <"$WORK/run"
-  plupdate_run big.bin "$BIG" >"$WORK/run"
-  read -r u p <"$WORK/run"
+  plupdate_run big.exe >"$WORK/run"
+  read -r u k p <"$WORK/run"
   [ -z "$best_curl" ] || awk -v a="$c" -v b="$best_curl" 'BEGIN { exit !(a < b) }' && best_curl="$c"
   [ -z "$best_upd" ] || awk -v a="$u" -v b="$best_upd" 'BEGIN { exit !(a < b) }' && best_upd="$u"
+  [ -z "$best_check" ] || awk -v a="$k" -v b="$best_check" 'BEGIN { exit !(a < b) }' && best_check="$k"
   [ "$p" -gt "$big_peak" ] && big_peak="$p"
 done
 
 awk -v bytes="$BIG" -v c="$best_curl" -v u="$best_upd" -v mib="$MIB" -v sp="$small_peak" -v bp="$big_peak" \
-  -v smib="$SMALL_MIB" -v rounds="${ROUNDS:-3}" 'BEGIN {
+  -v smib="$SMALL_MIB" -v rounds="${ROUNDS:-3}" -v k="$best_check" 'BEGIN {
   cm = bytes / c / 1048576; um = bytes / u / 1048576;
-  printf "file: %d MiB from nginx on loopback (best of %d rounds)\n", mib, rounds;
+  printf "file: a signed program of %d MiB from nginx on loopback (best of %d rounds)\n", mib, rounds;
   printf "curl:     %8.1f MiB/s (%.3f s)\n", cm, c;
-  printf "plupdate: %8.1f MiB/s (%.3f s)\n", um, u;
+  printf "plupdate: %8.1f MiB/s (%.3f s), then %.3f s to check the file and hand it to the opener\n", um, u, k;
   printf "ratio plupdate/curl: %.3f (target at least 0.95)\n", um / cm;
   printf "plupdate peak memory: %d kB for %d MiB, %d kB for %d MiB\n", sp, smib, bp, mib;
 }'
