@@ -11,20 +11,22 @@
 
 namespace {
 // Lines of plain text as the window shows them: CR LF, CR or LF end a line, a NUL shows
-// nothing, and the last line break ends the last line.
+// nothing (but makes a line), and a line break at the very end opens no line after it.
 QString PlainLines(const std::string& bytes)
 {
     QString s;
+    bool open = false;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             continue;
-        if (c == '\r' || c == '\n')
+        open = c != '\r' && c != '\n';
+        if (!open)
             s += u'\n';
         else if (c != 0)
             s += QChar(AnsiChar(c));
     }
-    if (s.endsWith(u'\n'))
+    if (!open && s.endsWith(u'\n'))
         s.chop(1);
     return s;
 }
