@@ -122,7 +122,7 @@ high_water() {
   local key value rest
   while read -r key value rest; do
     [ "$key" = "VmHWM:" ] && [ "$value" -gt "$peak" ] && peak="$value"
-  done <"/proc/$1/status" 2>/dev/null || true
+  done 2>/dev/null <"/proc/$1/status" || true
 }
 
 # plupdate_run <file>: "<seconds> <check seconds> <peak kB>" for one download by plupdate: the
