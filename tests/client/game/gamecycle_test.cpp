@@ -850,12 +850,15 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             }
             game.CloseLast();
             EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket3->Socket()->Connected(); }));
+            // The lost connection counts and shows like a failed attempt, until the next stands.
+            EXPECT_TRUE(WaitFor([&] { return f->ConnectRetries == 1; }));
+            EXPECT_EQ(f->ProgressBar1->Position(), 1);
             const int64_t t = Until([&] { return game.Accepted() == games + 2; }, 5000);
             EXPECT_GE(t, 500);
             EXPECT_LE(t, 1500);
-            EXPECT_GE(f->ProgressBar1->Position(), 1) << "the lost connection shows like a failed attempt";
             EXPECT_TRUE(WaitFor([&] { return f->BasicClientSocket3->Socket()->Connected(); }));
             EXPECT_EQ(f->ConnectRetries, 0);
+            EXPECT_EQ(f->ProgressBar1->Position(), 0);
             // A second status of the same game changes nothing of the sales.
             game.SendLine(Status("000001", 15));
             WaitFor([] { return false; }, 20);
@@ -881,7 +884,7 @@ TEST_F(GameCycle, AGameChannelClosedBehindTheStartStaysClosedForTheGame)
     game.SendLine(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
     game.CloseLast();
     ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
-    Ticks(12);
+    Ticks(13);
     WaitFor([] { return false; }, 50);
     EXPECT_EQ(game.Accepted(), games);
     EXPECT_FALSE(f->RetryDelay3.Pending());
@@ -898,7 +901,7 @@ TEST_F(GameCycle, ASecondGameStartWhileAGameRunsIsIgnored)
     Buy();
     StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4, 5, 6}), "5", "6"));
     ASSERT_GE(Until([&] { return f->CallIndex == 2; }), 0);
-    for (const std::string& number : {"000001", "000002"}) {
+    for (const char* number : {"000001", "000002"}) {
         SCOPED_TRACE(number);
         App().ClearMessages();
         f->GameLineReceived(Start(number, Codes({40, 41, 42, 43, 44, 45}), "1", "2", "A01000001", 'C'));
