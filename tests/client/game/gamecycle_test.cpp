@@ -144,6 +144,17 @@ protected:
         Ticks(1);
         EXPECT_EQ(f->SecondsToStart, 119);
     }
+    // The game start at the end of the countdown: its first call marks the bought card, and the
+    // game is played to the next login.
+    void PlayTheBoughtCard()
+    {
+        StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
+        ASSERT_TRUE(f->GameRunning);
+        ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
+        EXPECT_TRUE(Marked(1));
+        PlayToTheNextLogin();
+        served = request.Accepted();
+    }
     int ErrorBoxes() const
     {
         int n = 0;
@@ -798,12 +809,7 @@ TEST_F(GameCycle, StrayBingoAndGameOverLinesLeaveTheBoughtCardToItsGame)
         EXPECT_EQ(f->GameNumber, "000001");
         EXPECT_NE(f->status->Caption(), GetText(1304));
         // The start still comes to the bought card, and its calls mark it.
-        StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
-        ASSERT_TRUE(f->GameRunning);
-        ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
-        EXPECT_TRUE(Marked(1));
-        PlayToTheNextLogin();
-        served = request.Accepted();
+        PlayTheBoughtCard();
     }
 }
 
@@ -864,12 +870,7 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             WaitFor([] { return false; }, 20);
         }
         EXPECT_TRUE(f->CardBought);
-        StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
-        ASSERT_TRUE(f->GameRunning);
-        ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
-        EXPECT_TRUE(Marked(1));
-        PlayToTheNextLogin();
-        served = request.Accepted();
+        PlayTheBoughtCard();
     }
 }
 
