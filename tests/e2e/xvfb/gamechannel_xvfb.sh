@@ -8,8 +8,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init gamechannel
 e2e_start_display
-common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 80 \
+common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 60 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3)
+
+# The host plays its fault halfway through the sales, with 30 seconds left: too late for the
+# silence watch (36 to 45 seconds) to bring back a closed channel before the start.
+
+# before <first text> <second text>: the host's log has the first line before the second.
+before() {
+  local a b
+  a="$(grep -nF -- "$1" "$E2E_WORK/host.log" | head -n 1 | cut -d: -f1)"
+  b="$(grep -nF -- "$2" "$E2E_WORK/host.log" | head -n 1 | cut -d: -f1)"
+  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
+}
 
 # play <fault> <shot prefix> <check>: a fresh host with the fault and a fresh client that logs in
 # and buys slot 1 with real clicks; <check> runs once the card is bought; then the game.
@@ -56,8 +67,11 @@ play() {
 # the silence watch would have noticed (36 to 45 seconds).
 closed() {
   e2e_expect_log host.log "game: closing the game channel of 1 clients" 60
+  before "request: > PPL!LOGINOK000001." "game: closing" || e2e_fail "the card was bought after the close"
+  local closed_at=$SECONDS
   e2e_wait 5 "the client did not open the game channel again" \
     bash -c "[ \"\$(grep -c 'game: connected' '$E2E_WORK/host.log')\" -ge 2 ]"
+  [ $((SECONDS - closed_at)) -le 15 ] || e2e_fail "the game channel came back only after $((SECONDS - closed_at)) s"
   e2e_shot closed-reopened
 }
 
@@ -65,6 +79,7 @@ closed() {
 # winners, and its card stays bought.
 stray() {
   e2e_expect_log host.log "game: > PPLGS\$0D%0" 60
+  before "request: > PPL!LOGINOK000001." "game: > PPLGS\$0D%0" || e2e_fail "the card was bought after the stray lines"
   sleep 2
   grep -qF "request: < PPL!GS" "$E2E_WORK/host.log" && e2e_fail "a stray game-over line ended the coming game"
   e2e_shot stray-after-lines
