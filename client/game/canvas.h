@@ -207,6 +207,14 @@ public:
     void BasicClientSocket1Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
     void BasicClientSocket3Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
     void BasicClientSocket4Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    // The host ended the game or the waiting channel.
+    void BasicClientSocket3Disconnect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    void BasicClientSocket4Disconnect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    // Channel k (3 or 4) is the one the client listens on between its login and the game start.
+    bool LiveChannelNeeded(int k) const;
+    // A failed attempt on channel k (3 or 4), or its connection lost while it is needed: counted
+    // and made again after the pause.
+    void RetryLiveChannel(int k, bool onlyWhileNeeded);
     void RequestLineReceived(const String& line);
     void WaitLineReceived(const String& line);
     void GameLineReceived(const String& line);

@@ -94,9 +94,11 @@ void TForm1::CreateComponents()
     BasicClientSocket3 = new TBasicClientSocket;
     BasicClientSocket3->Port = "6000";
     BasicClientSocket3->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket3Connect(s, c); };
+    BasicClientSocket3->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket3Disconnect(s, c); };
     BasicClientSocket4 = new TBasicClientSocket;
     BasicClientSocket4->Port = "9990";
     BasicClientSocket4->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket4Connect(s, c); };
+    BasicClientSocket4->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket4Disconnect(s, c); };
 
     MediaPlayer1 = new TMediaPlayer;
     MediaPlayer1->Name = "MediaPlayer1";

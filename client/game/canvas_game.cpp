@@ -52,13 +52,23 @@ void TForm1::HandleGameLine(int kind, const String& line)
         // Nor does a game start move a logged-off client into a game its timer would not run.
         if (!LoggedIn)
             return;
+        // A game is started once: a second start would reveal new calls over the marks of the
+        // game that is being played.
+        if (GameRunning)
+            return;
         HandleGameStart(kind, line);
         return;
     case hmGameOver:
-        GameOver();
-        return;
     case hmBingo:
-        BingoCalled();
+        // Only a game that is being played can reach its bingo or its end. Before the start the
+        // line belongs to the game before (a host ending it for every client on the channel):
+        // it must not end the coming game or wipe the card bought for it.
+        if (!GameRunning)
+            return;
+        if (kind == hmGameOver)
+            GameOver();
+        else
+            BingoCalled();
         return;
     default:
         return;

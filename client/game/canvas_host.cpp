@@ -208,11 +208,7 @@ void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
         Socket->OnLine = [this](const String& line) { GameLineReceived(line); };
         return;
     }
-    ConnectRetries += 1;
-    ProgressBar1->SetPosition(ConnectRetries);
-    if (ConnectRetries > kRetryAlertLimit)
-        ShowBadComms();
-    RetryDelay3.Schedule([this] { OpenSocket(3, "6000"); });
+    RetryLiveChannel(3, false);
 }
 
 void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
@@ -225,11 +221,47 @@ void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
         Socket->OnLine = [this](const String& line) { WaitLineReceived(line); };
         return;
     }
+    RetryLiveChannel(4, false);
+}
+
+bool TForm1::LiveChannelNeeded(int k) const
+{
+    // From the login success to the game start the client hears the host on one of the two;
+    // a game, the post-game wait and a log-off need neither.
+    if (!LoggedIn || !Timer1->Enabled() || GameRunning || PostGameWait)
+        return false;
+    return k == 4 ? OnWaitingChannel : !OnWaitingChannel;
+}
+
+void TForm1::RetryLiveChannel(int k, bool onlyWhileNeeded)
+{
     ConnectRetries += 1;
+    // The waiting channel shows the count after the alert has reset it.
+    if (k == 3)
+        ProgressBar1->SetPosition(ConnectRetries);
     if (ConnectRetries > kRetryAlertLimit)
         ShowBadComms();
-    ProgressBar1->SetPosition(ConnectRetries);
-    RetryDelay4.Schedule([this] { OpenSocket(4, "9990"); });
+    if (k == 4)
+        ProgressBar1->SetPosition(ConnectRetries);
+    (k == 3 ? RetryDelay3 : RetryDelay4).Schedule([this, k, onlyWhileNeeded] {
+        if (!onlyWhileNeeded || LiveChannelNeeded(k))
+            OpenSocket(k, k == 3 ? "6000" : "9990");
+    });
+}
+
+// The host ended the connection. Until the silence watch noticed (36 to 45 seconds later) a game
+// start sent meanwhile would be lost, and with it the card bought for that game: a channel the
+// client still listens on is opened again as after a failed attempt.
+void TForm1::BasicClientSocket3Disconnect(TBasicClientSocket*, TLineSocket*)
+{
+    if (LiveChannelNeeded(3))
+        RetryLiveChannel(3, true);
+}
+
+void TForm1::BasicClientSocket4Disconnect(TBasicClientSocket*, TLineSocket*)
+{
+    if (LiveChannelNeeded(4))
+        RetryLiveChannel(4, true);
 }
 
 void TForm1::BasicClientSocket1Disconnect(TBasicClientSocket*, TLineSocket*)

@@ -161,3 +161,74 @@ TEST(TestHostGames, EachFaultOptionPlaysItsFailure)
             EXPECT_EQ(least, 6);   // started while 5 of the 10 seconds were left
     }
 }
+
+namespace {
+int Logged(const TestHost& host, const std::string& text)
+{
+    int n = 0;
+    for (const std::string& r : host.Received())
+        n += r == text;
+    return n;
+}
+int Kind(const Lines& c, int kind)
+{
+    int n = 0;
+    for (const auto& l : c.lines)
+        n += GameLineKind(l) == kind;
+    return n;
+}
+}
+
+// A game's end goes to those on the game channel when it started; a client that came since for
+// the next game hears it only from "stray-game-over", which also sends a bingo and a game-over
+// line halfway through the sales. "close-game-channel" ends every game connection there, and a
+// client that connects again hears the sales to their start.
+TEST(TestHostGames, GameChannelFaultsMeetTheClientsWaitingForTheNextGame)
+{
+    for (const std::string fault : {"", "stray-game-over", "close-game-channel"}) {
+        SCOPED_TRACE(fault);
+        TestHostOptions o = Quick();
+        o.Fault = fault;
+        o.TickMs = 100000;   // the test moves the host on
+        o.SalesSeconds = 6;
+        o.GameSeconds = 3;
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        const auto step = [&](int n, Lines& c, size_t lines) {
+            for (int i = 0; i < n; ++i)
+                host.Step();
+            EXPECT_TRUE(WaitFor([&] { return c.lines.size() >= lines; }));
+            WaitFor([] { return false; }, 20);
+        };
+        Lines player(host.GamePort());
+        ASSERT_TRUE(WaitFor([&] { return Logged(host, "game: connected") == 1; }));
+        step(3, player, 3);
+        // Halfway: 3 of the 6 seconds left.
+        host.Step();
+        WaitFor([] { return false; }, 50);
+        if (fault == "close-game-channel") {
+            EXPECT_TRUE(WaitFor([&] { return !player.socket.Socket()->Connected(); }));
+            EXPECT_EQ(player.lines.size(), 3u);
+            Lines again(host.GamePort());
+            ASSERT_TRUE(WaitFor([&] { return Logged(host, "game: connected") == 2; }));
+            step(3, again, 3);
+            EXPECT_EQ(Kind(again, hmWaitOrStatus), 2);
+            EXPECT_EQ(Starts(again).size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(Kind(player, hmBingo), fault.empty() ? 0 : 1);
+        EXPECT_EQ(Kind(player, hmGameOver), fault.empty() ? 0 : 1);
+        EXPECT_EQ(Kind(player, hmWaitOrStatus), 4);
+        step(3, player, player.lines.size() + 3);
+        ASSERT_EQ(Starts(player).size(), 1u);
+        // One client for the game that runs now, one for the next.
+        Lines late(host.GamePort());
+        ASSERT_TRUE(WaitFor([&] { return Logged(host, "game: connected") == 2; }));
+        const int over = Kind(player, hmGameOver);
+        step(3, player, player.lines.size() + 1);
+        EXPECT_EQ(Kind(player, hmGameOver), over + 1);
+        WaitFor([] { return false; }, 50);
+        EXPECT_EQ(Kind(late, hmGameOver), fault.empty() ? 0 : 1);
+    }
+}

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         {"winners-note", "text at the foot of the winners window", [&](const QString& v) { o.WinnersNote = v.toStdString(); }},
         {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
         {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent, "
-                  "damaged-pattern, no-pattern-file, files-down",
+                  "damaged-pattern, no-pattern-file, files-down, stray-game-over, close-game-channel",
             [&](const QString& v) { o.Fault = v.toStdString(); }},
         {"buy-delay-ms", "how late --fault slow-buy answers a buy (default 8000); --fault drop-buy closes it unanswered", [&](const QString& v) { o.BuyDelayMs = toInt(v); }},
         {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},

@@ -3,6 +3,7 @@
 // host's request, waiting and game channels, all on 127.0.0.1, with timing and replies set by
 // options. Everything it receives is logged.
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 #include <functional>
@@ -68,7 +69,10 @@ struct TestHostOptions {
     // "silent" (no status lines in the sales); the pictures: "damaged-pattern" (the game start
     // names broken.gif, a damaged picture of the files folder), "no-pattern-file" (it names a
     // picture the files host lacks), "files-down" (the login reply names picture and file
-    // hosts that refuse connections); every FaultEvery-th game, from the first.
+    // hosts that refuse connections); on the game channel, halfway through the sales:
+    // "stray-game-over" (a bingo and a game-over line, and at the game end the game-over line to
+    // every client, also those waiting for the next game), "close-game-channel" (the host closes
+    // every game-channel connection); every FaultEvery-th game, from the first.
     // On the request channel: "slow-buy" (a buy answered BuyDelayMs late), "drop-buy" (a buy
     // taken and its connection closed without a reply).
     std::string Fault;
@@ -153,6 +157,8 @@ private:
     void SendBadLines(QTcpSocket* s);
     void OnWebConnection(QTcpSocket* s);
     void Broadcast(const std::string& line);
+    // "stray-game-over" and "close-game-channel", halfway through a game's sales.
+    void PlayGameChannelFault();
     std::string FaceText(int faces);
     std::string Field(char x, const std::string& value) const;
     // The game-start picture of the current pattern: from the files folder's patterns.txt
@@ -184,6 +190,7 @@ private:
     QTcpServer web_, request_, wait_, game_;
     QTimer tick_;
     std::vector<QTcpSocket*> gameClients_;
+    std::vector<QPointer<QTcpSocket>> players_;   // on the game channel when the game started
     std::vector<std::string> received_;
     std::mt19937 rng_;
     int secondsToStart_ = 0;

@@ -3,8 +3,10 @@
 // plays one of the ways a game can go wrong.
 #include "testhost.h"
 
+#include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 // The client reveals one call every nine seconds and ends the game thirty seconds after the bingo.
@@ -83,8 +85,13 @@ void TestHost::Tick()
         const int length = o_.GameSeconds > 0 ? o_.GameSeconds
             : kRevealSeconds * (1 + std::clamp(std::min(o_.BingoIndex, o_.EndIndex), 0, 80)) + kAfterBingoSeconds + 2 * kRevealSeconds;
         if (++gameTicks_ >= length) {
+            // The game's end is for those who played it: a client that came on the channel
+            // since waits for the next game and is not told of one it is not in.
             Note("game: > " + GameOverLine());
-            Broadcast(GameOverLine());
+            const std::string over = GameOverLine() + "\r\n";
+            for (QTcpSocket* s : gameClients_)
+                if (FaultThisGame("stray-game-over") || std::count(players_.begin(), players_.end(), s))
+                    s->write(over.data(), static_cast<qint64>(over.size()));
             running_ = false;
             ++gameNumber_;
             secondsToStart_ = o_.SalesSeconds;
@@ -93,6 +100,8 @@ void TestHost::Tick()
     }
     const bool early = FaultThisGame("early-start") && secondsToStart_ <= o_.SalesSeconds / 2;
     if (secondsToStart_ > 0 && !early) {
+        if (secondsToStart_ == o_.SalesSeconds / 2)
+            PlayGameChannelFault();
         if (!FaultThisGame("silent"))
             Broadcast(StatusLine());
         --secondsToStart_;
@@ -101,7 +110,28 @@ void TestHost::Tick()
     const std::string start = GameStartLine();
     Note("game: > " + start);
     Broadcast(start);
+    players_.assign(gameClients_.begin(), gameClients_.end());
     running_ = true;
     ++gamesStarted_;
     gameTicks_ = 0;
+}
+
+void TestHost::PlayGameChannelFault()
+{
+    if (FaultThisGame("stray-game-over")) {
+        // The bingo and the end of the game before, late, to clients waiting for this one.
+        for (const std::string& line : {std::string("PPLGS$0E%0"), GameOverLine()}) {
+            Note("game: > " + line);
+            Broadcast(line);
+        }
+    }
+    if (FaultThisGame("close-game-channel")) {
+        Note("game: closing the game channel of " + std::to_string(gameClients_.size()) + " clients");
+        const std::vector<QTcpSocket*> closing = std::exchange(gameClients_, {});
+        for (QTcpSocket* s : closing) {
+            QObject::disconnect(s, nullptr, this, nullptr);
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            s->disconnectFromHost();
+        }
+    }
 }

@@ -144,6 +144,17 @@ protected:
         Ticks(1);
         EXPECT_EQ(f->SecondsToStart, 119);
     }
+    // The game start at the end of the countdown: its first call marks the bought card, and the
+    // game is played to the next login.
+    void PlayTheBoughtCard()
+    {
+        StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
+        ASSERT_TRUE(f->GameRunning);
+        ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
+        EXPECT_TRUE(Marked(1));
+        PlayToTheNextLogin();
+        served = request.Accepted();
+    }
     int ErrorBoxes() const
     {
         int n = 0;
@@ -756,4 +767,159 @@ TEST_F(GameCycle, ALoginWhoseCountdownIsOutOfRangeStartsNoCountdown)
     EXPECT_FALSE(f->CountdownOn && f->LoggedIn);
     Ticks(5);
     EXPECT_EQ(wait.Accepted(), 0);
+}
+
+// The bingo and game-over lines of a game that has ended reach a client that waits for the next
+// one (a host that ends its game for every client on the channel): during the sales with the
+// card bought, and in the last seconds before the start. The coming game and its card stay; the
+// start that follows plays the card in its game.
+TEST_F(GameCycle, StrayBingoAndGameOverLinesLeaveTheBoughtCardToItsGame)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        bool ready;   // sent after the countdown has shown the ball machine
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"PPLGS$0D%0"}, false, "game over during the sales"},
+        {{"PPLGS$0E%0"}, false, "bingo during the sales"},
+        {{"PPLGS$0E%0", "PPLGS$0D%0"}, true, "bingo and game over before the start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToSales(20);
+        Buy();
+        if (c.ready) {
+            ASSERT_GE(Until([&] { return !f->CountdownOn; }), 0);
+        }
+        const int requests = request.Accepted();
+        for (const std::string& l : c.lines)
+            game.SendLine(l);
+        WaitFor([] { return false; }, 50);
+        Ticks(1);
+        EXPECT_EQ(request.Accepted(), requests) << "no winners of a game not played";
+        EXPECT_TRUE(f->CardBought);
+        EXPECT_TRUE(Card(1).bought);
+        EXPECT_TRUE(f->LoggedIn);
+        EXPECT_TRUE(f->SalesStatusSeen);
+        EXPECT_FALSE(f->OnWaitingChannel);
+        EXPECT_FALSE(f->PostGameWait);
+        EXPECT_FALSE(f->GameRunning);
+        EXPECT_TRUE(f->BasicClientSocket3->Socket()->Connected());
+        EXPECT_EQ(f->GameNumber, "000001");
+        EXPECT_NE(f->status->Caption(), GetText(1304));
+        // The start still comes to the bought card, and its calls mark it.
+        PlayTheBoughtCard();
+    }
+}
+
+// The host ends the waiting or the game channel while the client still listens on it: it is
+// opened again after the retry pause, not after the silence watch's 36 to 45 seconds, so the
+// game start that comes next reaches the bought card.
+TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
+{
+    struct Case {
+        int channel;
+        bool ready;
+        const char* why;
+    };
+    const Case cases[] = {
+        {4, false, "waiting channel, before the buyers are taken"},
+        {3, false, "game channel, during the sales"},
+        {3, true, "game channel, in the last seconds before the start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const int waits = wait.Accepted();
+        const int games = game.Accepted();
+        if (c.channel == 4) {
+            LogInWithSlots();
+            ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1 && f->BasicClientSocket4->Socket()->Connected(); }));
+            wait.CloseLast();
+            EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket4->Socket()->Connected(); }));
+            const int64_t t = Until([&] { return wait.Accepted() == waits + 2; }, 5000);
+            EXPECT_GE(t, 500);
+            EXPECT_LE(t, 1500);
+            EXPECT_TRUE(WaitFor([&] { return f->BasicClientSocket4->Socket()->Connected(); }));
+            EXPECT_EQ(f->ConnectRetries, 0);
+            wait.SendLine("PPLACKBUY1");
+            ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
+            WaitFor([] { return false; }, 20);
+            game.SendLine(Status("000001", 20));
+            ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+            Buy();
+        } else {
+            ToSales(20);
+            Buy();
+            if (c.ready) {
+                ASSERT_GE(Until([&] { return !f->CountdownOn; }), 0);
+            }
+            game.CloseLast();
+            EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket3->Socket()->Connected(); }));
+            // The lost connection counts and shows like a failed attempt, until the next stands.
+            EXPECT_TRUE(WaitFor([&] { return f->ConnectRetries == 1; }));
+            EXPECT_EQ(f->ProgressBar1->Position(), 1);
+            const int64_t t = Until([&] { return game.Accepted() == games + 2; }, 5000);
+            EXPECT_GE(t, 500);
+            EXPECT_LE(t, 1500);
+            EXPECT_TRUE(WaitFor([&] { return f->BasicClientSocket3->Socket()->Connected(); }));
+            EXPECT_EQ(f->ConnectRetries, 0);
+            EXPECT_EQ(f->ProgressBar1->Position(), 0);
+            // A second status of the same game changes nothing of the sales.
+            game.SendLine(Status("000001", 15));
+            WaitFor([] { return false; }, 20);
+        }
+        EXPECT_TRUE(f->CardBought);
+        PlayTheBoughtCard();
+    }
+}
+
+// A host that ends the game channel right behind the game start: the game runs without it, and
+// nothing opens it again before the game is over.
+TEST_F(GameCycle, AGameChannelClosedBehindTheStartStaysClosedForTheGame)
+{
+    ToSales(20);
+    Buy();
+    ASSERT_GE(Until([&] { return !f->CountdownOn; }), 0);
+    const int games = game.Accepted();
+    game.SendLine(Start("000001", Codes({1, 2, 3, 4}), "3", "4"));
+    game.CloseLast();
+    ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
+    Ticks(13);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(game.Accepted(), games);
+    EXPECT_FALSE(f->RetryDelay3.Pending());
+    EXPECT_EQ(f->CallIndex, 1);
+    PlayToTheNextLogin();
+    EXPECT_EQ(game.Accepted(), games);
+}
+
+// A start that comes while a game is being played is not a new game: the reveal goes on with
+// the first game's calls over its marks, whatever the second start names.
+TEST_F(GameCycle, ASecondGameStartWhileAGameRunsIsIgnored)
+{
+    ToSales(20);
+    Buy();
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4, 5, 6}), "5", "6"));
+    ASSERT_GE(Until([&] { return f->CallIndex == 2; }), 0);
+    for (const char* number : {"000001", "000002"}) {
+        SCOPED_TRACE(number);
+        App().ClearMessages();
+        f->GameLineReceived(Start(number, Codes({40, 41, 42, 43, 44, 45}), "1", "2", "A01000001", 'C'));
+        WaitFor([] { return false; }, 20);
+        EXPECT_TRUE(f->GameRunning);
+        EXPECT_TRUE(f->LoggedIn);
+        EXPECT_TRUE(f->CardBought);
+        EXPECT_EQ(f->CallIndex, 2);
+        EXPECT_EQ(f->GameNumber, "000001");
+        EXPECT_EQ(f->CallSequence[2], Code(3));
+        EXPECT_EQ(f->EndIndex, 6);
+        EXPECT_TRUE(Marked(1));
+        EXPECT_TRUE(Marked(2));
+        EXPECT_TRUE(App().Messages().empty());
+    }
+    ASSERT_GE(Until([&] { return f->CallIndex == 3; }), 0);
+    EXPECT_EQ(f->LastBall, 3);
+    EXPECT_TRUE(Marked(3));
+    PlayToTheNextLogin();
 }
