@@ -259,7 +259,7 @@ void TForm1::RequestUnanswered()
     SentRequest = -1;
     BasicClientSocket1->Close();
     if (sent == rqBuy) {
-        BuyNotConfirmed("the Bingo Host did not answer within " + IntToStr(kReplyBoundMs / 1000) + " seconds");
+        BuyNotConfirmed("it did not answer within " + IntToStr(kReplyBoundMs / 1000) + " seconds");
         return;
     }
     RequestBusy = false;
