@@ -131,7 +131,7 @@ protected:
 // waiting for the buy.
 TEST_F(LateBuy, ABuyOutAtTheFiveSecondsTickIsDecidedByItsAnswer)
 {
-    enum Reply { kOk, kRefused, kClosed, kNone };
+    enum Reply { kOk, kOtherGame, kRefused, kClosed, kNone };
     struct Case {
         const char* name;
         int64_t answerMs;    // after the first status line; the five-seconds tick is at 26000
@@ -145,6 +145,7 @@ TEST_F(LateBuy, ABuyOutAtTheFiveSecondsTickIsDecidedByItsAnswer)
         {"answered at the tick", 26000, kOk, 30000, true, nullptr},
         {"answered after the tick", 28000, kOk, 30000, true, nullptr},
         {"answered after an early start, a call in", 28500, kOk, 15000, true, nullptr},
+        {"answered after an early start, for another game", 28500, kOtherGame, 15000, false, "for another game"},
         {"refused after the tick", 28000, kRefused, 30000, false, "balance"},
         {"closed after the tick", 28000, kClosed, 30000, false, "the connection ended before its answer came"},
         {"never answered", 0, kNone, 33000, false, "did not answer within 30 seconds"},
@@ -161,6 +162,9 @@ TEST_F(LateBuy, ABuyOutAtTheFiveSecondsTickIsDecidedByItsAnswer)
             switch (c.reply) {
             case kOk:
                 Answer(BuyOk());
+                break;
+            case kOtherGame:
+                Answer("PPL!LOGINOK000002.00000.00001$024.00%0$B" + Faces(4, 1) + "%B$C1000%C");
                 break;
             case kRefused:
                 Answer("PPL!LOGINNOSorry your Account balance is too low");
@@ -397,4 +401,27 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
         f->ResetWithoutCards();
         served = request.Accepted();
     }
+}
+
+// A buy still out when the player is logged off for a card of another game: its later yes is
+// told in a box with the ticket and the balance, and nothing is left waiting for it.
+TEST_F(LateBuy, ABuyConfirmedAfterTheLogOffIsToldInABox)
+{
+    ToSales(60);
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk());
+    ASSERT_TRUE(Card(1).bought);
+    f->RightCard->Click();
+    BuyOut();
+    App().ClearMessages();
+    game.SendLine(Status("000002", 55));
+    ASSERT_TRUE(WaitFor([&] { return !f->LoggedIn; }));
+    EXPECT_TRUE(f->BuyAwaitingReply());   // the log-off does not drop the buy that is out
+    Answer("PPL!LOGINOK000002.00000.00002$023.00%0$B" + Faces(4, 1) + "%B$C1001%C");
+    ASSERT_EQ(BoxesContaining("after you were logged off"), 1) << AllBoxes();
+    EXPECT_EQ(BoxesContaining("000002.00000.00002"), 1);
+    EXPECT_EQ(BoxesContaining("23.00"), 1);
+    EXPECT_FALSE(f->CardsPurchased);
+    ExpectNothingHeld("after the log-off");
 }
