@@ -325,8 +325,20 @@ public:
     void ReleaseHeldRequest();
     // Opens channel k; on the request channel for the issued request as it stands (a retry).
     void OpenChannel(int k);
-    // The buy's connection ended without a reply that could be read.
-    void BuyNotConfirmed();
+    // The buy's connection ended without a reply that could be read (why: how it ended).
+    void BuyNotConfirmed(const String& why = "the connection ended before its answer came");
+    // The status line of a buy whose answer is awaited.
+    void ShowBuyBeingConfirmed();
+    // A player left without a bought card once the buy has been decided, with fewer than five
+    // seconds to the start or in a game that started meanwhile, is logged off.
+    void LogOffWithoutCardIfDue();
+    // Buy has been withdrawn for this game: a buy that has not gone out yet (waiting for its
+    // retry or its connection) is given up, so it can never go out late.
+    void GiveUpUnsentBuy();
+    // Every request line waits this long for its reply; then the connection is given up.
+    static constexpr int kReplyBoundMs = 30000;
+    TTimer ReplyBound{kReplyBoundMs};
+    void RequestUnanswered();
     // The request line did not fit the connection's write buffer: nothing went out.
     void RequestNotSent(int kind);
     void BasicClientSocket1Disconnect(TBasicClientSocket* Sender, TLineSocket* Socket);

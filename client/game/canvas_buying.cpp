@@ -174,10 +174,12 @@ bool TForm1::BuyAwaitingReply() const
     return SentRequest == rqBuy && BasicClientSocket1->Socket()->Connected();
 }
 
+void TForm1::ShowBuyBeingConfirmed() { status->SetCaption("Please wait: your card purchase is being confirmed."); }
+
 void TForm1::HoldRequest(int kind)
 {
     HeldRequest = kind;
-    status->SetCaption("Please wait: your card purchase is being confirmed.");
+    ShowBuyBeingConfirmed();
 }
 
 void TForm1::ReleaseHeldRequest()
@@ -201,18 +203,49 @@ void TForm1::ReleaseHeldRequest()
     }
 }
 
-void TForm1::BuyNotConfirmed()
+void TForm1::BuyNotConfirmed(const String& why)
 {
     RequestBusy = false;
     Beep();
+    LogOffWithoutCardIfDue();
     status->SetCaption("Your card purchase was not confirmed.");
     UpdateBuyControls();
     EnableCardButtons();
     Refresh1Click(this);
     Dispatch([this] { ReleaseHeldRequest(); });
-    ShowMessage("The Bingo Host did not confirm your card purchase: the connection ended before its "
-                "answer came. Your balance at your next login, or your account on the game site, "
-                "shows whether the card was bought.");
+    ShowMessage("The Bingo Host did not confirm your card purchase: " + why + ". Your balance at "
+                "your next login, or your account on the game site, shows whether the card was bought.");
+}
+
+void TForm1::LogOffWithoutCardIfDue()
+{
+    if (CardBought)
+        return;
+    if (GameRunning || (CountdownOn && LoggedIn && SecondsToStart < 5))
+        ResetWithoutCards();
+}
+
+void TForm1::GiveUpUnsentBuy()
+{
+    if (IssuedRequest != rqBuy || SentRequest == rqBuy)
+        return;
+    if (!RetryDelay1.Pending() && !BasicClientSocket1->Connecting())
+        return;
+    RetryDelay1.Cancel();
+    BasicClientSocket1->Close();
+    IssuedRequest = -1;
+    RequestBusy = false;
+    EnableCardButtons();
+    const String text = "Your card purchase could not reach the Bingo Host before card sales closed. "
+                        "Nothing was bought.";
+    Beep();
+    status->SetCaption(text);
+    // Told after the step that withdrew Buy has run whole (a game start, a log-off).
+    TForm1* self = this;
+    PostToLoop([self, text] {
+        if (MainState == self)
+            Dispatch(self, [text] { ShowMessage(text); });
+    });
 }
 
 void TForm1::ConnecttoGame1Click(TObject*)
@@ -225,7 +258,7 @@ void TForm1::ConnecttoGame1Click(TObject*)
     // have taken the money for.
     if (BuyAwaitingReply()) {
         Beep();
-        status->SetCaption("Please wait: your card purchase is being confirmed.");
+        ShowBuyBeingConfirmed();
         return;
     }
     if (BasicClientSocket1->Socket()->Connected())

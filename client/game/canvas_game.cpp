@@ -171,6 +171,7 @@ void TForm1::HandleGameStart(int kind, const String& line)
 
 void TForm1::HideBuyElements()
 {
+    GiveUpUnsentBuy();
     for (TControl* c : std::initializer_list<TControl*>{s1image, s2image, s3image, s4image, s1text, tbimage, tbtext})
         c->Hide();
 }
@@ -229,6 +230,14 @@ void TForm1::Timer1Timer(TObject*)
         CardCountAllowed = false;
         HideBuyElements();
         CountdownOn = false;
+    } else if (BuyAwaitingReply()) {
+        // The host has the buy and has not answered it yet: its answer, the end of its
+        // connection or the reply bound decides whether the player plays this game. The
+        // countdown goes on asking until then.
+        BuyAllowed = false;
+        CardCountAllowed = false;
+        HideBuyElements();
+        ShowBuyBeingConfirmed();
     } else {
         ResetWithoutCards();
     }

@@ -90,8 +90,10 @@ void TForm1::OpenChannel(int k)
     // An opener takes over from a retry that is still waiting.
     retry->Cancel();
     // A new request abandons the one on the open connection: no reply of it can come now.
-    if (k == 1)
+    if (k == 1) {
         SentRequest = -1;
+        ReplyBound.SetEnabled(false);
+    }
     if (channel->Socket()->Connected())
         channel->Close();
     channel->Address = Copy(GameHost, 1, 255);
@@ -186,6 +188,11 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
             SentRequest = kind;
             SentSlot = RequestSlot;
             SentSerial = context.CardSerial;
+            // A host that takes the line and neither answers nor closes cannot hold the channel,
+            // and with it every later login and purchase, for ever.
+            ReplyBound.OnTimer = [this] { RequestUnanswered(); };
+            ReplyBound.SetEnabled(false);
+            ReplyBound.SetEnabled(true);
         }
         return;
     }
@@ -269,8 +276,31 @@ void TForm1::BasicClientSocket1Disconnect(TBasicClientSocket*, TLineSocket*)
     // The host ended the connection without a reply: none can come now.
     const int sent = SentRequest;
     SentRequest = -1;
+    ReplyBound.SetEnabled(false);
     if (sent == rqBuy)
         BuyNotConfirmed();
+}
+
+void TForm1::RequestUnanswered()
+{
+    ReplyBound.SetEnabled(false);
+    const int sent = SentRequest;
+    if (sent < 0)
+        return;
+    // Handled as a connection that the host has closed without a reply.
+    SentRequest = -1;
+    BasicClientSocket1->Close();
+    if (sent == rqBuy) {
+        BuyNotConfirmed("it did not answer within " + IntToStr(kReplyBoundMs / 1000) + " seconds");
+        return;
+    }
+    RequestBusy = false;
+    Beep();
+    status->SetCaption("The Bingo Host did not answer your request; please try again.");
+    UpdateBuyControls();
+    EnableCardButtons();
+    if (sent == rqLogin && logindialog)
+        logindialog->Show();
 }
 
 void TForm1::RequestNotSent(int kind)
@@ -279,6 +309,7 @@ void TForm1::RequestNotSent(int kind)
     // wait for it for ever: the connection is given up and the player told.
     BasicClientSocket1->Close();
     SentRequest = -1;
+    ReplyBound.SetEnabled(false);
     RequestBusy = false;
     const String text = kind == rqBuy
         ? "Your card purchase could not be sent to the Bingo Host: the request is longer than a "
@@ -305,6 +336,7 @@ void TForm1::RouteRequestReply(const String& line)
     // winners are asked for must not turn their reply into a purchase.
     const int sent = SentRequest;
     SentRequest = -1;
+    ReplyBound.SetEnabled(false);
     const ReplyRoute route = ::RouteRequestReply(sent, line);
     if (route.Kind == hmNone) {
         // The first line ends the buy's connection: one that is no answer to it leaves the

@@ -186,6 +186,18 @@ void TForm1::HandleBuyReply(const String& line, int slot)
             // card in here, and a purchase flag would refuse every later login.
             Beep();
             status->SetCaption("Your card was bought after you were logged off; reconnect for the next game.");
+            ShowMessage("The Bingo Host confirmed your card purchase (ticket " + ticket + ") after you were "
+                        "logged off, so the card is not in a game on your screen. Your balance is now " +
+                        Balance + "; your account on the game site shows what became of the ticket.");
+            break;
+        }
+        if (GameRunning && Copy(ticket, 1, 6) != GameNumber) {
+            // The game being played is another one than the ticket's.
+            Beep();
+            status->SetCaption("ERROR: the Bingo Host entered your card into another game.");
+            ShowMessage("The Bingo Host confirmed your card purchase (ticket " + ticket + ") for another game "
+                        "than the one being played, so it is not in this game. Your balance is now " +
+                        Balance + "; your account on the game site shows what became of the ticket.");
             break;
         }
         const String serial = HostField(line, 'C');
@@ -204,6 +216,8 @@ void TForm1::HandleBuyReply(const String& line, int slot)
         status->SetCaption(GetText(1310));
         MarkCardBought(ticket, slot);
         SetBoughtCardFace(HostField(line, 'B'), 1, HostField(line, 'C'), slot);
+        // A card confirmed after the game has started gets the calls revealed before it.
+        SlotCard(slot)->RefreshMarks();
         LayoutCards();
         UpdateBuyControls();
         break;
@@ -225,6 +239,8 @@ void TForm1::HandleBuyReply(const String& line, int slot)
     UpdateBuyControls();
     RequestBusy = false;
     EnableCardButtons();
+    // Without the card the player has no part in the coming or running game.
+    LogOffWithoutCardIfDue();
     Refresh1Click(this);
 }
 

@@ -255,6 +255,50 @@ TEST(TestHost, SlowAndDroppedBuyFaults)
     }
 }
 
+// A buy taken and never answered keeps its connection open and is charged; after the ten slots
+// of a login the request port refuses connections for a while, then listens on it again.
+TEST(TestHost, MuteBuyAndRequestPortDownFaults)
+{
+    const String credentials = MakeCredentials("ann", "pw", "PLWIN466");
+    TestHostOptions o = Fast();
+    o.TickMs = 100000;
+    o.SalesSeconds = 30;
+    o.Fault = "mute-buy";
+    {
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        Channel c(host.RequestPort(), BuyLine(credentials, "1234", "Ann", 4, "en"));
+        bool closed = false;
+        c.socket.OnDisconnect = [&](TBasicClientSocket*, TLineSocket*) { closed = true; };
+        ASSERT_TRUE(WaitFor([&] { return HostLogged(host, "request: buy taken and never answered"); }));
+        WaitFor([] { return false; }, 300);
+        EXPECT_TRUE(c.lines.empty());
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(HostField(Ask(host, LoginLine(credentials, "en")), '0'), "9.00");
+    }
+    o.Fault = "buy-port-down";
+    o.PortDownMs = 400;
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const quint16 port = host.RequestPort();
+    EXPECT_TRUE(CardReplyOk(Ask(host, CardRequestLine())));   // a card request leaves the port up
+    EXPECT_TRUE(CardReplyOk(Ask(host, "PPL!S6")));
+    ASSERT_TRUE(WaitFor([&] { return HostLogged(host, "request: port down for 400 ms"); }));
+    int error = -1;
+    TBasicClientSocket refused;
+    refused.Address = "127.0.0.1";
+    refused.Port = std::to_string(port);
+    refused.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) { error = s->LastError(); };
+    refused.Open();
+    ASSERT_TRUE(WaitFor([&] { return error >= 0; }));
+    EXPECT_NE(error, 0);
+    ASSERT_TRUE(WaitFor([&] { return HostLogged(host, "request: port back"); }));
+    EXPECT_EQ(host.RequestPort(), port);
+    EXPECT_TRUE(CardReplyOk(Ask(host, CardRequestLine())));
+}
+
 TEST(TestHost, WaitingChannelMovesThePlayerToTheGame)
 {
     TestHost host(Fast());

@@ -62,9 +62,11 @@ int main(int argc, char** argv)
         {"winners-note", "text at the foot of the winners window", [&](const QString& v) { o.WinnersNote = v.toStdString(); }},
         {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
         {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent, "
-                  "damaged-pattern, no-pattern-file, files-down, stray-game-over, close-game-channel",
+                  "damaged-pattern, no-pattern-file, files-down, slow-buy, drop-buy, mute-buy, buy-port-down, "
+                  "stray-game-over, close-game-channel",
             [&](const QString& v) { o.Fault = v.toStdString(); }},
         {"buy-delay-ms", "how late --fault slow-buy answers a buy (default 8000); --fault drop-buy closes it unanswered", [&](const QString& v) { o.BuyDelayMs = toInt(v); }},
+        {"port-down-ms", "how long --fault buy-port-down keeps the request port refusing (default: until the game start)", [&](const QString& v) { o.PortDownMs = toInt(v); }},
         {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},
         {"hostile", "hostile behaviours, separated by commas (see the README)", [&](const QString& v) { o.Hostile = v.toStdString(); }},
         {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},

@@ -329,6 +329,10 @@ void TestHost::OnRequestConnection(QTcpSocket* s)
                 s->disconnectFromHost();
                 return;
             }
+            if (buy && FaultThisGame("mute-buy")) {
+                Note("request: buy taken and never answered");
+                return;
+            }
             if (buy && FaultThisGame("slow-buy")) {
                 Note("request: buy answered in " + std::to_string(o_.BuyDelayMs) + " ms");
                 QTimer::singleShot(std::max(0, o_.BuyDelayMs), s, [this, s, reply] {
@@ -339,6 +343,8 @@ void TestHost::OnRequestConnection(QTcpSocket* s)
             }
             Note("request: > " + reply);
             SendLine(s, reply);
+            if (line.rfind("PPL!S6", 0) == 0 && FaultThisGame("buy-port-down"))
+                TakeRequestPortDown();
         });
     });
 }

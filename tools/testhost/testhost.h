@@ -74,10 +74,13 @@ struct TestHostOptions {
     // every client, also those waiting for the next game), "close-game-channel" (the host closes
     // every game-channel connection); every FaultEvery-th game, from the first.
     // On the request channel: "slow-buy" (a buy answered BuyDelayMs late), "drop-buy" (a buy
-    // taken and its connection closed without a reply).
+    // taken and its connection closed without a reply), "mute-buy" (a buy taken and never
+    // answered, its connection held open), "buy-port-down" (after the ten slots of a login the
+    // request port refuses connections for PortDownMs; 0: until just after the game start).
     std::string Fault;
     int FaultEvery = 1;
     int BuyDelayMs = 8000;
+    int PortDownMs = 0;
     // Hostile behaviours of a broken or malicious service, played to see what the client does
     // with them: names separated by commas (the README lists them). Empty: a well-behaved host.
     std::string Hostile;
@@ -177,6 +180,9 @@ private:
     std::string BalanceText();
     // Faces handed out for a serial, so that buying that serial returns them.
     std::string Offer(int serial, int faces);
+    // "buy-port-down": the request port stops listening for a while, then listens again.
+    void TakeRequestPortDown();
+    int portDownGame_ = 0;   // the game whose sales the port went down in
     // The sound-set list pages, their packages and the news file (soundsets.cpp): true when the
     // path is one of them, with the reply and its status.
     bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;

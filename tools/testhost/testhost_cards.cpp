@@ -89,6 +89,25 @@ std::string TestHost::BuyReply(const std::string& line)
         Field('C', serial);
 }
 
+void TestHost::TakeRequestPortDown()
+{
+    if (portDownGame_ == gameNumber_ || !request_.isListening())
+        return;
+    portDownGame_ = gameNumber_;
+    const quint16 port = request_.serverPort();
+    const int ms = o_.PortDownMs > 0 ? o_.PortDownMs : (secondsToStart_ + 2) * std::max(1, o_.TickMs);
+    request_.close();
+    Note("request: port down for " + std::to_string(ms) + " ms");
+    QTimer::singleShot(ms, this, [this, port] {
+        if (!tick_.isActive())
+            return;   // the host has been stopped
+        if (request_.listen(QHostAddress::LocalHost, port))
+            Note("request: port back");
+        else
+            Note("request: cannot listen again on port " + std::to_string(port));
+    });
+}
+
 std::string TestHost::Offer(int serial, int faces)
 {
     std::string text = FaceText(faces);
