@@ -553,3 +553,52 @@ TEST_F(SoundSets, TheProgressBarFollowsTheDownload)
     EXPECT_EQ(getaset->ProgressBar1->Position(), 100);
 }
 }
+
+// Each dialog's own list bound against a host that sends past it: a list of one byte more is
+// refused like a failed transfer, one at the bound is listed.
+TEST_F(SoundSets, AListPastTheBoundIsRefusedAndOneAtItIsListed)
+{
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        TSoundSetForm* d = c.form();
+        d->Show();
+        // The bound the dialog gave its component for the list, and the list it got.
+        const int64_t bound = d->NMHTTP1->MaxBodyBytes;
+        ASSERT_GT(bound, 0);
+        const String list = d->NMHTTP1->Body;
+        ASSERT_EQ(d->ListBox1->Items.Items(), c.items);
+        d->Hide();
+        struct Case {
+            const char* what;
+            int64_t size;
+            bool sendLength;
+            bool listed;
+        };
+        const Case cases[] = {
+            {"one byte past, announced", bound + 1, true, false},
+            {"one byte past, without a length", bound + 1, false, false},
+            {"at the bound", bound, true, true},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            App().ClearMessages();
+            String body = list;
+            body.resize(size_t(k.size), ' ');
+            HttpReply r = Ok(body);
+            r.SendLength = k.sendLength;
+            web.Route(c.page, r);
+            d->ListBox1->Items.Clear();
+            d->Show();
+            if (k.listed) {
+                EXPECT_TRUE(App().Messages().empty());
+                EXPECT_EQ(d->ListBox1->Items.Items(), c.items);
+                EXPECT_TRUE(d->Visible());
+            } else {
+                ASSERT_FALSE(Boxes().empty());
+                EXPECT_EQ(Boxes()[0], "Error: Connection Failed");
+                EXPECT_FALSE(d->Visible());
+            }
+            d->Hide();
+        }
+    }
+}

@@ -605,3 +605,40 @@ TEST_F(Fetch, APatternCodesGridIsFetchedByItsId)
     EXPECT_EQ(files.Requests().size(), 1u);
     EXPECT_TRUE(Boxes().empty());
 }
+
+// The fetcher's own bound against a host that sends past it: a body of one byte more is refused
+// (its length announced or not) and leaves no file; a body at the bound lands.
+TEST_F(Fetch, ABodyPastTheFetchersBoundIsRefusedAndOneAtItLands)
+{
+    const int64_t bound = gifdownload->NMHTTP1->MaxBodyBytes;
+    ASSERT_GT(bound, 0);
+    // The picture, and after its end as many zero bytes as make the size.
+    auto padded = [](int64_t size) {
+        String body = SourceData("host/images/ad2.jpg");
+        body.resize(size_t(size), '\0');
+        return body;
+    };
+    struct Case {
+        const char* what;
+        int64_t size;
+        bool sendLength;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"one byte past, announced", bound + 1, true, false},
+        {"one byte past, without a length", bound + 1, false, false},
+        {"at the bound", bound, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().ClearMessages();
+        images.Route("/images/ad2.jpg", Ok(padded(c.size), c.sendLength));
+        Dispatch([] { gifdownload->Download("ad2.jpg", fkAdSpace2); });
+        EXPECT_EQ(InFolder("ad2.jpg"), c.lands);
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_EQ(ErrorShown(), !c.lands);
+        if (c.lands) {
+            EXPECT_EQ(int64_t(fs::file_size(fs::path(dir.File("ad2.jpg")))), bound);
+        }
+    }
+}

@@ -14,17 +14,6 @@ e2e_stage_client
 cp "$PL_SOURCE/data/host/images/broken.gif" "$E2E_CLIENT/broken.gif"
 e2e_start_client
 
-# e2e_count_log <text> <at least> <seconds>: waits until the host log holds the text that often.
-e2e_count_log() {
-  local text="$1" least="$2" seconds="$3" i n
-  for i in $(seq 1 $((seconds * 10))); do
-    n="$(grep -cF -- "$text" "$E2E_WORK/host.log" 2>/dev/null || true)"
-    [ "${n:-0}" -ge "$least" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "\"$text\" seen ${n:-0} times in host.log after ${seconds}s, wanted $least"
-}
-
 main="$(e2e_window "DIVOZerev v4.66")"
 e2e_login "ABCDEF123" "secret"
 e2e_expect_log host.log "request: > PPL!LOGINOK" 10
