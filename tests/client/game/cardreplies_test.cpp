@@ -545,6 +545,11 @@ struct ClaimCase {
     bool firstSlotBought;
 };
 
+void PrintTo(const ClaimCase& c, std::ostream* os)
+{
+    *os << "slot " << c.slot << (c.firstSlotBought ? ", slot 1 losing" : ", slot 1 empty");
+}
+
 class ClaimInSlot : public CardHost, public ::testing::WithParamInterface<ClaimCase> {};
 
 TEST_P(ClaimInSlot, TheWinningCardIsCountedInAnySlot)

@@ -10,7 +10,10 @@
 #include "dialogs/winnersbox.h"
 #include "media/mediaplayer.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTcpServer>
 #include <QTimer>
 #include <filesystem>
@@ -612,9 +615,15 @@ TEST_F(Fetch, ABodyPastTheFetchersBoundIsRefusedAndOneAtItLands)
 {
     const int64_t bound = gifdownload->NMHTTP1->MaxBodyBytes;
     ASSERT_GT(bound, 0);
-    // The picture, and after its end as many zero bytes as make the size.
-    auto padded = [](int64_t size) {
-        String body = SourceData("host/images/ad2.jpg");
+    // A picture, and after its end as many zero bytes as make the size.
+    QImage picture(190, 85, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    auto padded = [&](int64_t size) {
+        String body(jpeg.constData(), size_t(jpeg.size()));
         body.resize(size_t(size), '\0');
         return body;
     };
