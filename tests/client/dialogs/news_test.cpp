@@ -238,28 +238,17 @@ TEST_F(News, ADocumentPastTheBoundIsRefusedAndOneAtItIsTaken)
         body.resize(size_t(size), ' ');
         return body;
     };
-    struct Case {
-        const char* what;
-        int64_t size;
-        bool sendLength;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"one byte past, announced", bound + 1, true, false},
-        {"one byte past, without a length", bound + 1, false, false},
-        {"at the bound", bound, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const BoundReply& c : RepliesAtTheBound(bound)) {
+        SCOPED_TRACE(c.What);
         App().ClearMessages();
         dir.Write("default.rtf", kOldNews);
         Form1->LastNewsUrl = "http://old.example/news.rtf";
-        HttpReply r = Ok(padded(c.size));
-        r.SendLength = c.sendLength;
+        HttpReply r = Ok(padded(c.Size));
+        r.SendLength = c.SendLength;
         news.Route("/news/today.rtf", r);
         Form2->Show();
         EXPECT_FALSE(TempLeft());
-        if (c.taken) {
+        if (c.Taken) {
             EXPECT_EQ(int64_t(fs::file_size(fs::path(dir.File("default.rtf")))), bound);
             EXPECT_EQ(Form1->LastNewsUrl, Form1->NewsUrl);
             EXPECT_TRUE(Boxes().empty());

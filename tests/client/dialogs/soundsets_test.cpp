@@ -568,28 +568,17 @@ TEST_F(SoundSets, AListPastTheBoundIsRefusedAndOneAtItIsListed)
         const String list = d->NMHTTP1->Body;
         ASSERT_EQ(d->ListBox1->Items.Items(), c.items);
         d->Hide();
-        struct Case {
-            const char* what;
-            int64_t size;
-            bool sendLength;
-            bool listed;
-        };
-        const Case cases[] = {
-            {"one byte past, announced", bound + 1, true, false},
-            {"one byte past, without a length", bound + 1, false, false},
-            {"at the bound", bound, true, true},
-        };
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.what);
+        for (const BoundReply& k : RepliesAtTheBound(bound)) {
+            SCOPED_TRACE(k.What);
             App().ClearMessages();
             String body = list;
-            body.resize(size_t(k.size), ' ');
+            body.resize(size_t(k.Size), ' ');
             HttpReply r = Ok(body);
-            r.SendLength = k.sendLength;
+            r.SendLength = k.SendLength;
             web.Route(c.page, r);
             d->ListBox1->Items.Clear();
             d->Show();
-            if (k.listed) {
+            if (k.Taken) {
                 EXPECT_TRUE(App().Messages().empty());
                 EXPECT_EQ(d->ListBox1->Items.Items(), c.items);
                 EXPECT_TRUE(d->Visible());

@@ -627,26 +627,15 @@ TEST_F(Fetch, ABodyPastTheFetchersBoundIsRefusedAndOneAtItLands)
         body.resize(size_t(size), '\0');
         return body;
     };
-    struct Case {
-        const char* what;
-        int64_t size;
-        bool sendLength;
-        bool lands;
-    };
-    const Case cases[] = {
-        {"one byte past, announced", bound + 1, true, false},
-        {"one byte past, without a length", bound + 1, false, false},
-        {"at the bound", bound, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const BoundReply& c : RepliesAtTheBound(bound)) {
+        SCOPED_TRACE(c.What);
         App().ClearMessages();
-        images.Route("/images/ad2.jpg", Ok(padded(c.size), c.sendLength));
+        images.Route("/images/ad2.jpg", Ok(padded(c.Size), c.SendLength));
         Dispatch([] { gifdownload->Download("ad2.jpg", fkAdSpace2); });
-        EXPECT_EQ(InFolder("ad2.jpg"), c.lands);
+        EXPECT_EQ(InFolder("ad2.jpg"), c.Taken);
         EXPECT_TRUE(TempFiles().empty());
-        EXPECT_EQ(ErrorShown(), !c.lands);
-        if (c.lands) {
+        EXPECT_EQ(ErrorShown(), !c.Taken);
+        if (c.Taken) {
             EXPECT_EQ(int64_t(fs::file_size(fs::path(dir.File("ad2.jpg")))), bound);
         }
     }

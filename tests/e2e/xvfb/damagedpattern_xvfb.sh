@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A game whose pattern picture is damaged, on a real X screen: the host's game start names
 # broken.gif, which lies damaged in the client's folder. The player logs in and buys a card with
-# real clicks; the game start reports the picture once in an error box, which the player closes
-# with a real key; the calls, the bingo and the game end follow, the winners window of that game
-# comes up, and thirty seconds later the client logs in again by itself.
+# real clicks; the game start reports the picture once in an error box, under which the calls
+# go on (the board marks them), and which the player closes with a real key; the game end
+# follows, the winners window of that game comes up with no second box about the picture, and
+# thirty seconds later the client logs in again by itself.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init damagedpattern
@@ -40,18 +41,28 @@ sleep 0.5
 e2e_press_until 50 271 "request: > PPL!LOGINOK000001."
 e2e_shot bought
 
-# The game start names the damaged picture: one error box, and the game goes on under it.
+# The game start names the damaged picture: one error box, and the game goes on under it: the
+# board (in the panel above the status line) marks the first call while the box is still open,
+# and the next call after it has been closed.
 e2e_expect_log host.log '$9broken.gif%9' 50
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_shot damaged-picture-box
+eval "$(xdotool getwindowgeometry --shell "$main")"
+BOARD="266x85+4+$((HEIGHT - 108))"
+import -window "$main" "$E2E_WORK/call-0.png"
+e2e_wait_region_change "$main" "$BOARD" "$E2E_WORK/call-0.png" "$E2E_WORK/call-1.png" 20
+xdotool search --onlyvisible --name '^KAVO Bingo$' >/dev/null 2>&1 || e2e_fail "the box went before it was answered"
+e2e_shot first-call-under-box
 e2e_key "$box" Return
 e2e_no_window "KAVO Bingo" 5
 e2e_expect_log host.log "game: closed by client" 5
-sleep 9
-e2e_shot first-call
+e2e_wait_region_change "$main" "$BOARD" "$E2E_WORK/call-1.png" "$E2E_WORK/call-2.png" 15
+cp "$E2E_WORK/call-2.png" "$E2E_SHOTS/second-call.png"
+echo "screenshot: $E2E_SHOTS/second-call.png"
 
-# The bingo on the third step, 28 s after the start; the damaged picture is not reported again.
-sleep 20
+# The bingo on the third step, nine seconds after the second call; the damaged picture is not
+# reported again.
+sleep 10
 e2e_shot bingo
 e2e_expect_log host.log "request: < PPL!GS000001##" 45
 winners="$(e2e_window "Winners Circle" 10)"
