@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init damagedpattern
 e2e_start_display
-e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 45 \
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 60 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3 --fault damaged-pattern
 e2e_stage_client
 cp "$PL_SOURCE/data/host/images/broken.gif" "$E2E_CLIENT/broken.gif"
@@ -23,18 +23,19 @@ e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 
 # A slot of one face, then Buy: the buttons come with the first status line of the sales, so
-# each press is repeated until the host has seen it, within a deadline.
+# each press is repeated until the host has seen it, within a deadline. (The host counts the
+# sales down from its own start: a minute leaves a busy machine time to log in first.)
 e2e_expect_log host.log "game: connected" 10
 e2e_press_until() {
   local x="$1" y="$2" text="$3" i
-  for i in $(seq 1 20); do
+  for i in $(seq 1 $((20 * E2E_PATIENCE))); do
     e2e_click "$main" "$x" "$y"
     for _ in $(seq 1 10); do
       grep -qF -- "$text" "$E2E_WORK/host.log" && return 0
       sleep 0.1
     done
   done
-  e2e_fail "\"$text\" not in host.log after 20 presses"
+  e2e_fail "\"$text\" not in host.log after $((20 * E2E_PATIENCE)) presses"
 }
 e2e_press_until 37 218 "request: < PPL!S1"
 sleep 0.5
