@@ -113,7 +113,9 @@ cp "$SIGNED" "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" portal
 e2e_expect_log host.log "captive portal" 10
 # The transfer has begun once the status bar speaks, and has ended once its part file is gone.
-e2e_wait_region_change "$UPDATER" 220x30+4+104 "$E2E_WORK/updater-idle.png" "$E2E_WORK/updater-now.png" 10
+eval "$(xdotool getwindowgeometry --shell "$UPDATER")"
+e2e_wait_region_change "$UPDATER" "$((WIDTH - 8))x18+4+$((HEIGHT - 19))" "$E2E_WORK/updater-idle.png" \
+  "$E2E_WORK/updater-now.png" 10
 e2e_wait 10 "the portal's page stayed as a part file" test ! -e "$E2E_CLIENT/kavotmp.exe.part"
 e2e_shot_window "$UPDATER" captive-portal
 cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file was replaced"
