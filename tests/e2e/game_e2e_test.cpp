@@ -1,6 +1,6 @@
 // Whole games of the client against the local test host, both in this process on loopback: the
-// login, a bought card, the game start, the reveal on the manual clock, the winners, and the
-// automatic login into the next game, twice over.
+// login, a bought card (in the first slot, then in the third), the game start, the reveal on the
+// manual clock, the winners, and the automatic login into the next game, twice over.
 #include "../client/game/clientfixture.h"
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
@@ -60,14 +60,20 @@ protected:
         }
         return -1;
     }
-    // Sales open, a card bought, and the game started by the host.
-    void BuyAndPlay()
+    // Sales open, the card of a slot bought (the slots before it paged past, left empty), and
+    // the game started by the host.
+    void BuyAndPlay(int slot)
     {
         TForm1* f = Form1;
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen && f->BuyAllowed && !f->RequestBusy; }, 10000));
-        ASSERT_TRUE(WaitFor([&] { return f->CardPanels[1]->bingoCards[1]->facesLoaded; }, 5000));
+        while (f->CurrentCard < slot)
+            f->RightCardClick(f);
+        ASSERT_EQ(f->CurrentCard, slot);
+        ASSERT_TRUE(WaitFor([&] { return f->CardPanels[slot]->bingoCards[1]->facesLoaded; }, 5000));
         f->tbimage->Click();
         ASSERT_TRUE(WaitFor([&] { return f->CardBought; }, 5000));
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(f->CardPanels[k]->bingoCards[1]->bought, k == slot) << k;
         ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }, 10000));
     }
     std::unique_ptr<TestHost> host;
@@ -82,7 +88,8 @@ TEST_F(GameEndToEnd, TwoWholeGamesWithABoughtCardThatWins)
     logindialog->Button1->Click();
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE(game);
-        BuyAndPlay();
+        // The first game's card in slot 1, the second's in slot 3 with slot 1 empty.
+        BuyAndPlay(game == 1 ? 1 : 3);
         const String number = f->GameNumber;
         EXPECT_EQ(number, game == 1 ? "000001" : "000002");
         // The bought face's first column is called first: after five calls the card wins.

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -101,6 +102,29 @@ QByteArray CursorWithPng(int width, int height)
     return d + png;
 }
 
+// A whole two-colour BMP of width x height (a row of 1-bit pixels per line).
+QByteArray MonoBmp(int width, int height)
+{
+    const int row = (width + 31) / 32 * 4;
+    const int offset = 14 + 40 + 8;
+    QByteArray d(offset + row * height, '\0');
+    d[0] = 'B';
+    d[1] = 'M';
+    Put32(d, 2, uint32_t(d.size()));
+    Put32(d, 10, uint32_t(offset));
+    Put32(d, 14, 40);
+    Put32(d, 18, uint32_t(width));
+    Put32(d, 22, uint32_t(height));
+    Put16(d, 26, 1, false);
+    Put16(d, 28, 1, false);
+    Put32(d, 34, uint32_t(row * height));
+    Put32(d, 46, 2);
+    Put32(d, 58, 0x00FFFFFF);   // the second colour: white
+    for (int y = 0; y < height; y += 2)
+        std::fill(d.begin() + offset + y * row, d.begin() + offset + (y + 1) * row, char(0xAA));
+    return d;
+}
+
 String Text(const QByteArray& d) { return String(d.constData(), size_t(d.size())); }
 }
 
@@ -160,6 +184,47 @@ TEST(PictureSize, HeadersDeclaringTooManyPixelsAreRefused)
     dir.Write("small.cur", Text(CursorWithPng(4, 4)));
     ASSERT_TRUE(ReadCursorFile("small.cur", cursor, hx, hy));
     EXPECT_EQ(cursor.width(), 4);
+}
+
+// The pixel budget at its edge: a picture of exactly the budget (4096 x 4096 pixels) loads in
+// each format, one with a row more is refused from its header.
+TEST(PictureSize, ThePixelBudgetHoldsAtItsEdge)
+{
+    const int width = 4096;
+    const int height = 4096;
+    ScopedTempDir dir;
+    struct Case {
+        const char* name;
+        QByteArray atBudget;
+        QByteArray rowPast;
+    } cases[] = {
+        {"edge.jpg", Encoded(Filled(width, height), "JPG"), JpegDeclaring(width, height + 1)},
+        // A small frame on a logical screen of the budget: the reader makes every frame that size.
+        {"edge.gif", GifDeclaring(width, height), GifDeclaring(width, height + 1)},
+        {"edge.bmp", MonoBmp(width, height), BmpDeclaring(width, height + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.atBudget.isEmpty());
+        ASSERT_FALSE(c.rowPast.isEmpty());
+        dir.Write(c.name, Text(c.atBudget));
+        {
+            TPicture p;
+            p.LoadFromFile(c.name);
+            EXPECT_EQ(p.Width(), width);
+            EXPECT_EQ(p.Height(), height);
+        }
+        dir.Write(c.name, Text(c.rowPast));
+        TPicture p;
+        try {
+            p.LoadFromFile(c.name);
+            ADD_FAILURE() << "loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), "Picture \"" + String(c.name) + "\" is too large: " + IntToStr(width) + " x " +
+                IntToStr(height + 1) + " pixels");
+        }
+        EXPECT_TRUE(p.Empty());
+    }
 }
 
 // The refusal needs no memory for the pixels: in a child process whose address space allows

@@ -212,16 +212,33 @@ TEST_F(LineSocketTest, LongestLineFitsAndLongerOneRaisesThroughTheDispatch)
     EXPECT_TRUE(client.Socket()->Connected());
 }
 
-TEST_F(LineSocketTest, TerminatorSplitAtTheBufferEdgeStillEndsTheSkippedLine)
+// The skip of a line that does not fit ends at its CR LF, and only there: a CR LF split at the
+// buffer's edge ends it, a bare LF inside the skipped part does not.
+TEST_F(LineSocketTest, TheSkippedLineEndsOnlyAtItsCrLf)
 {
+    struct Case {
+        const char* what;
+        const char* first;    // fills the buffer without a complete terminator
+        const char* second;
+    };
+    const Case cases[] = {
+        {"CR LF split at the buffer's edge", "1234567\r", "\nok\r\n"},
+        {"a bare LF in the skipped part", "12345678", "9\n0\r\nok\r\n"},
+    };
     OpenAndWait();
     client.Socket()->SetReadBufferSize(8);
-    server.Send("1234567\r");   // fills the buffer without a complete terminator
-    WaitFor([] { return false; }, 50);
-    server.Send("\nok\r\n");
-    ASSERT_TRUE(WaitFor([&] { return ev.lines.size() == 1; }));
-    EXPECT_EQ(ev.lines[0], "ok");
-    EXPECT_EQ(ErrorBoxes(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ev.lines.clear();
+        App().ClearMessages();
+        server.Send(c.first);
+        WaitFor([] { return false; }, 50);
+        server.Send(c.second);
+        ASSERT_TRUE(WaitFor([&] { return !ev.lines.empty(); }));
+        WaitFor([] { return false; }, 50);
+        EXPECT_EQ(ev.lines, std::vector<std::string>{"ok"});
+        EXPECT_EQ(ErrorBoxes(), 1);
+    }
 }
 
 TEST_F(LineSocketTest, HandlerErrorsReachTheErrorBoxAndLinesGoOn)

@@ -175,3 +175,12 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
     else
         send();
 }
+
+std::vector<BoundReply> RepliesAtTheBound(long long bound)
+{
+    return {
+        {"one byte past, announced", bound + 1, true, false},
+        {"one byte past, without a length", bound + 1, false, false},
+        {"at the bound", bound, true, true},
+    };
+}

@@ -35,6 +35,16 @@ struct HttpRequest {
     std::string Body;
 };
 
+// The replies of a test of a component's body bound: one byte past it, with its length and
+// without (the close ends it), which the component refuses, and one at the bound, which it takes.
+struct BoundReply {
+    const char* What;
+    long long Size;
+    bool SendLength;
+    bool Taken;
+};
+std::vector<BoundReply> RepliesAtTheBound(long long bound);
+
 class HttpResponder : public QObject {
     Q_OBJECT
 public:

@@ -225,3 +225,40 @@ TEST_F(News, AWordProcessorDocumentShowsWithItsFormatting)
     EXPECT_TRUE(text.contains(QString::fromUtf8("\u2022\tBingo Bob, a new caller with a warm voice\n")));
 }
 }
+
+// The news window's own bound against a host that sends past it: a document of one byte more
+// is refused (its length announced or not) and the cached news stays; one at the bound is
+// taken.
+TEST_F(News, ADocumentPastTheBoundIsRefusedAndOneAtItIsTaken)
+{
+    const int64_t bound = Form2->NMHTTP1->MaxBodyBytes;
+    ASSERT_GT(bound, 0);
+    auto padded = [](int64_t size) {
+        String body = kNewNews;
+        body.resize(size_t(size), ' ');
+        return body;
+    };
+    for (const BoundReply& c : RepliesAtTheBound(bound)) {
+        SCOPED_TRACE(c.What);
+        App().ClearMessages();
+        dir.Write("default.rtf", kOldNews);
+        Form1->LastNewsUrl = "http://old.example/news.rtf";
+        HttpReply r = Ok(padded(c.Size));
+        r.SendLength = c.SendLength;
+        news.Route("/news/today.rtf", r);
+        Form2->Show();
+        EXPECT_FALSE(TempLeft());
+        if (c.Taken) {
+            EXPECT_EQ(int64_t(fs::file_size(fs::path(dir.File("default.rtf")))), bound);
+            EXPECT_EQ(Form1->LastNewsUrl, Form1->NewsUrl);
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            ASSERT_FALSE(Boxes().empty());
+            EXPECT_EQ(Boxes()[0], "Unable to get the latest Bingo News - Connection Failed");
+            EXPECT_EQ(CachedText(), kOldNews);
+            EXPECT_EQ(Form1->LastNewsUrl, "http://old.example/news.rtf");
+            EXPECT_FALSE(Form2->Visible());
+        }
+        Form2->Hide();
+    }
+}

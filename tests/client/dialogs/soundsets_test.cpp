@@ -553,3 +553,41 @@ TEST_F(SoundSets, TheProgressBarFollowsTheDownload)
     EXPECT_EQ(getaset->ProgressBar1->Position(), 100);
 }
 }
+
+// Each dialog's own list bound against a host that sends past it: a list of one byte more is
+// refused like a failed transfer, one at the bound is listed.
+TEST_F(SoundSets, AListPastTheBoundIsRefusedAndOneAtItIsListed)
+{
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        TSoundSetForm* d = c.form();
+        d->Show();
+        // The bound the dialog gave its component for the list, and the list it got.
+        const int64_t bound = d->NMHTTP1->MaxBodyBytes;
+        ASSERT_GT(bound, 0);
+        const String list = d->NMHTTP1->Body;
+        ASSERT_EQ(d->ListBox1->Items.Items(), c.items);
+        d->Hide();
+        for (const BoundReply& k : RepliesAtTheBound(bound)) {
+            SCOPED_TRACE(k.What);
+            App().ClearMessages();
+            String body = list;
+            body.resize(size_t(k.Size), ' ');
+            HttpReply r = Ok(body);
+            r.SendLength = k.SendLength;
+            web.Route(c.page, r);
+            d->ListBox1->Items.Clear();
+            d->Show();
+            if (k.Taken) {
+                EXPECT_TRUE(App().Messages().empty());
+                EXPECT_EQ(d->ListBox1->Items.Items(), c.items);
+                EXPECT_TRUE(d->Visible());
+            } else {
+                ASSERT_FALSE(Boxes().empty());
+                EXPECT_EQ(Boxes()[0], "Error: Connection Failed");
+                EXPECT_FALSE(d->Visible());
+            }
+            d->Hide();
+        }
+    }
+}

@@ -538,6 +538,57 @@ TEST_F(CardReplies, BingoClaimWithAndWithoutAWin)
     EXPECT_EQ(request.Accepted(), 3);
 }
 
+// A claim counts the cards of every slot in play: the winning card in slot 2 to 6, with slot 1
+// empty or holding a card that does not win, makes the claim a winner.
+struct ClaimCase {
+    int slot;
+    bool firstSlotBought;
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* os)
+{
+    *os << "slot " << c.slot << (c.firstSlotBought ? ", slot 1 losing" : ", slot 1 empty");
+}
+
+class ClaimInSlot : public CardHost, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimInSlot, TheWinningCardIsCountedInAnySlot)
+{
+    const ClaimCase c = GetParam();
+    LogInWithSlots();
+    OpenSales();
+    auto buy = [&](int slot) {
+        ASSERT_EQ(f->CurrentCard, slot);
+        f->tbimage->Click();
+        EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+        Answer(BuyOk("000001.00000.0000" + std::to_string(slot), Faces(4, slot), std::to_string(999 + slot)));
+        ASSERT_TRUE(Card(slot).bought);
+    };
+    if (c.firstSlotBought)
+        buy(1);
+    for (int k = 2; k <= c.slot; ++k)
+        f->RightCardClick(f);
+    buy(c.slot);
+    ASSERT_TRUE(f->button4->Visible());
+    const String caption = f->button4->Caption();
+    f->button4->Click();
+    EXPECT_EQ(f->button4->Caption(), caption);
+
+    // Every number called on the card of that slot only.
+    for (int n = 1; n <= 75; ++n)
+        Card(c.slot).SetNumberCalled((n - 1) / 15, n - 15 * ((n - 1) / 15), 1);
+    EXPECT_GE(f->CountWins(), 1);
+    f->button4->Click();
+    EXPECT_EQ(f->button4->Caption(), "Winner!");
+    EXPECT_EQ(f->status->Caption(), GetText(1305));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, ClaimInSlot, ::testing::Values(ClaimCase{2, false}, ClaimCase{3, true},
+    ClaimCase{4, false}, ClaimCase{5, true}, ClaimCase{6, false}, ClaimCase{6, true}),
+    [](const ::testing::TestParamInfo<ClaimCase>& i) {
+        return "Slot" + std::to_string(i.param.slot) + (i.param.firstSlotBought ? "BesideALosingSlot1" : "WithSlot1Empty");
+    });
+
 // ---- "Connect to Game"
 
 TEST_F(CardReplies, ConnectToGameBeepsDuringAGameAndOtherwiseLogsInOrAsks)

@@ -10,7 +10,10 @@
 #include "dialogs/winnersbox.h"
 #include "media/mediaplayer.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTcpServer>
 #include <QTimer>
 #include <filesystem>
@@ -604,4 +607,36 @@ TEST_F(Fetch, APatternCodesGridIsFetchedByItsId)
     }
     EXPECT_EQ(files.Requests().size(), 1u);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The fetcher's own bound against a host that sends past it: a body of one byte more is refused
+// (its length announced or not) and leaves no file; a body at the bound lands.
+TEST_F(Fetch, ABodyPastTheFetchersBoundIsRefusedAndOneAtItLands)
+{
+    const int64_t bound = gifdownload->NMHTTP1->MaxBodyBytes;
+    ASSERT_GT(bound, 0);
+    // A picture, and after its end as many zero bytes as make the size.
+    QImage picture(190, 85, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    auto padded = [&](int64_t size) {
+        String body(jpeg.constData(), size_t(jpeg.size()));
+        body.resize(size_t(size), '\0');
+        return body;
+    };
+    for (const BoundReply& c : RepliesAtTheBound(bound)) {
+        SCOPED_TRACE(c.What);
+        App().ClearMessages();
+        images.Route("/images/ad2.jpg", Ok(padded(c.Size), c.SendLength));
+        Dispatch([] { gifdownload->Download("ad2.jpg", fkAdSpace2); });
+        EXPECT_EQ(InFolder("ad2.jpg"), c.Taken);
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_EQ(ErrorShown(), !c.Taken);
+        if (c.Taken) {
+            EXPECT_EQ(int64_t(fs::file_size(fs::path(dir.File("ad2.jpg")))), bound);
+        }
+    }
 }

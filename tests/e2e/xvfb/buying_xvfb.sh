@@ -34,7 +34,7 @@ e2e_no_window "KAVO Bingo" 5
 e2e_shot dropped-buy-after
 # The Buy button is back: a second press goes out again.
 e2e_click "$main" 50 271
-e2e_expect_log host.log "request: buy closed without a reply" 5
+e2e_count_log "request: buy closed without a reply" 2 5
 [ "$(grep -c "request: < PPL!B7" "$E2E_WORK/host.log")" = 2 ] || e2e_fail "the second buy did not go out"
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_key "$box" Return

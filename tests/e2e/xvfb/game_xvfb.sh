@@ -33,12 +33,32 @@ e2e_shot bought
 e2e_expect_log host.log "game: > PPLGS\$0B%0" 70
 e2e_shot game-started
 e2e_expect_log host.log "game: closed by client" 5
-sleep 10.5
-e2e_shot first-ball
-sleep 3
-e2e_shot first-call
+# Each call marks its number on the board, joins the recent calls and shows its ball; the next
+# call comes nine seconds later (on a busy machine it may come later, never sooner). The board
+# and the recent calls stand in the panel above the status line, the ball at the top right.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+BOARD="266x85+4+$((HEIGHT - 108))"
+RECENT="300x40+280+$((HEIGHT - 90))"
+BALL="110x94+520+20"
+sleep 1
+import -window "$main" "$E2E_WORK/call-0.png"
+e2e_wait_region_change "$main" "$BOARD" "$E2E_WORK/call-0.png" "$E2E_WORK/call-1.png" 20
+first=$SECONDS
+cp "$E2E_WORK/call-1.png" "$E2E_SHOTS/first-call.png"
+echo "screenshot: $E2E_SHOTS/first-call.png"
+e2e_region_differs "$E2E_WORK/call-0.png" "$E2E_WORK/call-1.png" "$RECENT" ||
+  e2e_fail "the first call is not among the recent calls"
+e2e_region_differs "$E2E_WORK/call-0.png" "$E2E_WORK/call-1.png" "$BALL" || e2e_fail "the first call showed no ball"
+e2e_wait_region_change "$main" "$BOARD" "$E2E_WORK/call-1.png" "$E2E_WORK/call-2.png" 15
+second=$SECONDS
+cp "$E2E_WORK/call-2.png" "$E2E_SHOTS/second-call.png"
+echo "screenshot: $E2E_SHOTS/second-call.png"
+[ $((second - first)) -ge 7 ] || e2e_fail "the second call came $((second - first)) s after the first"
+e2e_region_differs "$E2E_WORK/call-1.png" "$E2E_WORK/call-2.png" "$RECENT" ||
+  e2e_fail "the second call is not among the recent calls"
+e2e_region_differs "$E2E_WORK/call-1.png" "$E2E_WORK/call-2.png" "$BALL" || e2e_fail "the second call showed no new ball"
 # The bingo nine seconds after the second call, the game end thirty seconds after it.
-sleep 15
+sleep 10
 e2e_shot bingo
 e2e_expect_log host.log "request: < PPL!GS000001##" 40
 winners="$(e2e_window "Winners Circle" 10)"

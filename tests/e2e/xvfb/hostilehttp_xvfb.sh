@@ -77,21 +77,30 @@ done
 kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
 rss="$(awk '/VmRSS/ {print $2}' "/proc/$E2E_CLIENT_PID/status")"
 [ "$rss" -lt 400000 ] || e2e_fail "the client holds ${rss} kB after the endless bodies"
-ls "$E2E_CLIENT"/*.tmp >/dev/null 2>&1 && e2e_fail "a cut body stayed: $(ls "$E2E_CLIENT"/*.tmp)"
+# The last transfer may still be ending after its box: its cut body goes when it has ended.
+no_temp_file() { ! ls "$E2E_CLIENT"/*.tmp >/dev/null 2>&1; }
+for i in $(seq 1 $((100 * E2E_PATIENCE))); do
+  no_temp_file && break
+  sleep 0.1
+done
+no_temp_file || e2e_fail "a cut body stayed: $(ls "$E2E_CLIENT"/*.tmp)"
 kill "$E2E_CLIENT_PID"
 
 # The updater, started as the client starts it: URL, body file, file to open.
+# The window as it was before the press is $E2E_WORK/updater-idle.png.
 run_updater() {
   local url="$1" name="$2" id
   (cd "$E2E_CLIENT" && exec ./plupdate "$url" kavotmp.exe kavotmp.exe >"$E2E_WORK/updater-$name.log" 2>&1) &
   UPDATER_PID=$!
   E2E_PIDS+=("$UPDATER_PID")
   UPDATER="$(e2e_window "Web Update" 10)"
+  sleep 0.5
+  import -window "$UPDATER" "$E2E_WORK/updater-idle.png"
   e2e_click "$UPDATER" 59 86
 }
 updater_gone() {
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
     kill -0 "$UPDATER_PID" 2>/dev/null || return 0
     sleep 0.1
   done
@@ -103,7 +112,11 @@ next_host --hostile captive-portal --update-file "$SIGNED"
 cp "$SIGNED" "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" portal
 e2e_expect_log host.log "captive portal" 10
-for i in $(seq 1 100); do [ -e "$E2E_CLIENT/kavotmp.exe.part" ] || break; sleep 0.1; done
+# The transfer has begun once the status bar speaks, and has ended once its part file is gone.
+eval "$(xdotool getwindowgeometry --shell "$UPDATER")"
+e2e_wait_region_change "$UPDATER" "$((WIDTH - 8))x18+4+$((HEIGHT - 19))" "$E2E_WORK/updater-idle.png" \
+  "$E2E_WORK/updater-now.png" 10
+e2e_wait 10 "the portal's page stayed as a part file" test ! -e "$E2E_CLIENT/kavotmp.exe.part"
 e2e_shot_window "$UPDATER" captive-portal
 cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file was replaced"
 [ -s "$E2E_WORK/opened.log" ] && e2e_fail "the portal's page was opened: $(cat "$E2E_WORK/opened.log")"

@@ -295,3 +295,38 @@ e2e_after_first_login() {
   id="$(e2e_window "Welcome" 5)"
   xdotool windowunmap "$id"
 }
+
+# e2e_count_log <text> <at least> [seconds]: waits until the host's log holds the text that often
+# (a second press of a button whose first press is logged already, say).
+e2e_count_log() {
+  local text="$1" least="$2" seconds=$((${3:-10} * E2E_PATIENCE)) i n
+  for i in $(seq 1 $((seconds * 10))); do
+    n="$(grep -cF -- "$text" "$E2E_WORK/host.log" 2>/dev/null || true)"
+    [ "${n:-0}" -ge "$least" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "\"$text\" seen ${n:-0} times in host.log after ${seconds}s, wanted $least"
+}
+
+# e2e_region_differs <png> <png> <geometry>: the region is not the same in the two screenshots
+# (more than 20 pixels differ by more than a tenth).
+e2e_region_differs() {
+  local n
+  convert "$1" -crop "$3" +repage "$E2E_WORK/region-a.png"
+  convert "$2" -crop "$3" +repage "$E2E_WORK/region-b.png"
+  n="$(compare -metric AE -fuzz 10% "$E2E_WORK/region-a.png" "$E2E_WORK/region-b.png" null: 2>&1 || true)"
+  awk -v n="${n%% *}" 'BEGIN { exit !(n + 0 > 20) }'
+}
+
+# e2e_wait_region_change <window> <geometry> <reference png> <new png> [seconds]: waits until the
+# region of the window differs from the reference screenshot; the window as it was then is the
+# new png.
+e2e_wait_region_change() {
+  local until=$((SECONDS + ${5:-10} * E2E_PATIENCE))
+  while [ "$SECONDS" -le "$until" ]; do
+    import -window "$1" "$4"
+    e2e_region_differs "$3" "$4" "$2" && return 0
+    sleep 0.2
+  done
+  e2e_fail "the window's region $2 did not change after $((${5:-10} * E2E_PATIENCE))s"
+}
