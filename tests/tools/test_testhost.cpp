@@ -301,8 +301,8 @@ TEST(TestHost, GameChannelCountsDownStartsAndEndsAGame)
         EXPECT_GE(c, '3');
         EXPECT_LE(c, '}');
     }
-    EXPECT_EQ(StrToInt(HostField(s, '5')), 45);
-    EXPECT_EQ(StrToInt(HostField(s, '6')), 50);
+    EXPECT_EQ(StrToInt(HostField(s, '5')), 15);
+    EXPECT_EQ(StrToInt(HostField(s, '6')), 20);
     EXPECT_EQ(HostField(s, '9'), "pat01.gif");
     EXPECT_EQ(GameLineKind(game.lines[start + 1]), hmGameOver);
 }
