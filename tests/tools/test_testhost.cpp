@@ -257,7 +257,9 @@ TEST(TestHost, SlowAndDroppedBuyFaults)
 
 TEST(TestHost, WaitingChannelMovesThePlayerToTheGame)
 {
-    TestHost host(Fast());
+    TestHostOptions o = Fast();
+    o.SalesSeconds = 100000;   // in the sales all along: no game holds the player back
+    TestHost host(o);
     host.Log = nullptr;
     ASSERT_TRUE(host.Start());
     Channel wait(host.WaitPort());
