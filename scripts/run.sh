@@ -1,50 +1,75 @@
 #!/usr/bin/env bash
-# Builds the client and the local test host, starts the host on loopback and the client pointed
-# at it. Without a display the client runs on a virtual one (Xvfb).
+# Builds the client, the updater and the local test host (nothing else), starts the host on
+# loopback and the client pointed at it, from a program folder of its own (build/run/client).
+# Without a display the client runs on a virtual one (Xvfb).
 #   scripts/run.sh             an ordinary session
 #   scripts/run.sh --upgrade   the web login tells the client to upgrade: answer Yes, and the
 #                              updater fetches a signed test program (slowly, to watch it come)
 #   scripts/run.sh --two       two clients, each in a program folder of its own, so two players
 #                              (log in with two different player IDs) can meet in a chat room
+#   scripts/run.sh --port-base N ...
+#                              the host's ports are N (web) to N+6 (the chat rooms); 8080 unless
+#                              set here or by PL_PORT_BASE
 #   scripts/run.sh [--upgrade | --two] TESTHOST-OPTIONS...
 #                              further options go to the test host, for instance
 #                              --hostile html-alias or --fault no-calls (see the README)
 set -euo pipefail
 UPGRADE=0
 TWO=0
-case "${1:-}" in
-  --upgrade) UPGRADE=1; shift ;;
-  --two) TWO=1; shift ;;
-  --help|-h) echo "usage: $0 [--upgrade | --two] [test host options...]"; exit 0 ;;
-esac
+PORT_BASE="${PL_PORT_BASE:-8080}"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --upgrade) UPGRADE=1; shift ;;
+    --two) TWO=1; shift ;;
+    --port-base) PORT_BASE="${2:-}"; shift 2 || shift ;;
+    --help|-h) echo "usage: $0 [--upgrade | --two] [--port-base N] [test host options...]"; exit 0 ;;
+    *) break ;;
+  esac
+done
 EXTRA_HOST_OPTIONS=("$@")
+if ! [[ "$PORT_BASE" =~ ^[0-9]+$ ]] || [ "$PORT_BASE" -lt 1024 ] || [ "$PORT_BASE" -gt 65529 ]; then
+  echo "The port base must be a number from 1024 to 65529, not \"$PORT_BASE\"." >&2
+  exit 2
+fi
+WEB_PORT=$PORT_BASE
+REQUEST_PORT=$((PORT_BASE + 1))
+WAIT_PORT=$((PORT_BASE + 2))
+GAME_PORT=$((PORT_BASE + 3))
+CHAT_PORT=$((PORT_BASE + 4))   # three rooms: this port and the two above it
+
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_missing
-build_tree build
+build_targets build plwin32 plupdate testhost testsign testhostfiles
 
-BIN="$ROOT/build/client"
-stage_program_files "$BIN"
-cp "$ROOT/build/updater/plupdate" "$BIN/"
-cat > "$BIN/plwin32.ini" <<INI
+# The program folder: the client, the updater and what ships beside them. What the client
+# writes (settings, fetched pictures and news, packages) stays there from one run to the next.
+stage_client() {
+  local bindir="$1"
+  mkdir -p "$bindir"
+  cp "$ROOT/build/client/plwin32" "$ROOT/build/updater/plupdate" "$bindir/"
+  stage_program_files "$bindir"
+  cat > "$bindir/plwin32.ini" <<INI
 # The local test host (tools/testhost) on loopback.
-LoginServer=127.0.0.1:8080
+LoginServer=127.0.0.1:$WEB_PORT
 GameHost=127.0.0.1
-SiteRoot=http://127.0.0.1:8080/
-GameSiteServer=127.0.0.1:8080
-RequestPort=10000
-WaitPort=19990
-GamePort=16000
+SiteRoot=http://127.0.0.1:$WEB_PORT/
+GameSiteServer=127.0.0.1:$WEB_PORT
+RequestPort=$REQUEST_PORT
+WaitPort=$WAIT_PORT
+GamePort=$GAME_PORT
 # The test certificates that the test host's packages and update file are signed under.
 TrustStore=$ROOT/build/testsign/trust.pem
 INI
+}
+BIN="$ROOT/build/run/client"
+stage_client "$BIN"
 
 HOST_OPTIONS=()
+BIN2=""
 if [ "$TWO" = 1 ]; then
   # A second program folder with its own settings file; each player's alias is its player ID.
-  BIN2="$ROOT/build/client2"
-  mkdir -p "$BIN2"
-  cp "$BIN/plwin32" "$BIN/plwin32.ini" "$BIN2/"
-  stage_program_files "$BIN2"
+  BIN2="$ROOT/build/run/client2"
+  stage_client "$BIN2"
   HOST_OPTIONS+=(--alias "")
 fi
 if [ "$UPGRADE" = 1 ]; then
@@ -52,16 +77,32 @@ if [ "$UPGRADE" = 1 ]; then
     --update-file "$ROOT/build/testsign/update.exe" --update-rate 300000)
 fi
 
-"$ROOT/build/tools/testhost/testhost" --web-port 8080 --request-port 10000 --wait-port 19990 \
-  --game-port 16000 --chat-rooms 3 --chat-port 17001 --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
+PORTS_FILE="$ROOT/build/run/testhost.ports"
+rm -f "$PORTS_FILE"
+"$ROOT/build/tools/testhost/testhost" --web-port "$WEB_PORT" --request-port "$REQUEST_PORT" --wait-port "$WAIT_PORT" \
+  --game-port "$GAME_PORT" --chat-rooms 3 --chat-port "$CHAT_PORT" --files "$ROOT/data/host" --packages "$ROOT/build/testhost-files/packages" \
   $( [ -s "$ROOT/build/testhost-files/news/default.rtf" ] && echo --news "$ROOT/build/testhost-files/news/default.rtf" ) \
-  "${HOST_OPTIONS[@]}" "${EXTRA_HOST_OPTIONS[@]}" &
+  --ports-file "$PORTS_FILE" "${HOST_OPTIONS[@]}" "${EXTRA_HOST_OPTIONS[@]}" &
 HOST_PID=$!
 trap 'kill $HOST_PID 2>/dev/null || true' EXIT
+# The client starts once the host listens; a host that cannot (a port taken, an unknown option)
+# has said why and ends the run.
+while [ ! -s "$PORTS_FILE" ]; do
+  if ! kill -0 "$HOST_PID" 2>/dev/null; then
+    wait "$HOST_PID" && status=0 || status=$?
+    if [ "$status" = 1 ]; then
+      echo "The test host could not listen on the ports $WEB_PORT to $((CHAT_PORT + 2)) (see its message above):" >&2
+      echo "another program holds one of them. Move them all with PL_PORT_BASE=9080 scripts/run.sh" >&2
+      echo "or scripts/run.sh --port-base 9080." >&2
+    fi
+    exit 1
+  fi
+  sleep 0.1
+done
 
 # The client reads its language file from the folder it is started in.
 cd "$BIN"
-export BIN2="${BIN2:-}"
+export BIN2
 # After an upgrade the client has ended and the updater runs on, detached from it: the host and
 # the screen stay until no updater runs in this program folder any more.
 SESSION_RUN='[ -n "$BIN2" ] && (cd "$BIN2" && exec ./plwin32) &

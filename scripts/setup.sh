@@ -26,14 +26,27 @@ install_missing() {
   fi
 }
 
-# build_tree <dir> [cmake options...]
-build_tree() {
+# configure_tree <dir> [cmake options...]
+configure_tree() {
   local dir="$1"; shift
   local launcher=()
   # A compiler cache, where the machine has one, makes a second build tree cheap.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+}
+
+# build_tree <dir> [cmake options...]: everything, the tests and benchmarks too.
+build_tree() {
+  local dir="$1"; shift
+  configure_tree "$dir" "$@"
   cmake --build "$ROOT/$dir" -j "$JOBS"
+}
+
+# build_targets <dir> <target...>: only those targets and what they need.
+build_targets() {
+  local dir="$1"; shift
+  configure_tree "$dir"
+  cmake --build "$ROOT/$dir" -j "$JOBS" --target "$@"
 }
 
 # Copies what goes beside the program (language file, pictures, sounds, cursor) into its folder.

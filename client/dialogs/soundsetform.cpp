@@ -207,9 +207,13 @@ void TSoundSetForm::OpenPackage()
     String path = LocalPath(SetName + ".exe");
     if (path.empty() || path[0] != '/')
         path = GetCurrentDir() + "/" + path;
-    // The package runs on its own; the window does not wait for it.
-    if (!shell::Open(path))
+    // The package runs on its own; the window does not wait for it. An opener that fails is
+    // the player's to know: the package was fetched and checked, and nothing was installed.
+    if (!shell::Open(path)) {
         Beep();
+        Application->MessageBox("The sound set was checked, but it could not be opened: " + SetName + ".exe",
+            Application->Title, mbOK);
+    }
 }
 
 void TSoundSetForm::TransferFailed(const String& message)

@@ -17,6 +17,10 @@ String& TheOpener() {
     return o;
 }
 
+// How long Open waits for the opener to start and for its answer.
+constexpr int kOpenerStartMs = 5000;
+constexpr int kOpenerAnswerMs = 3000;
+
 QString Q(const String& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 bool Launch(const Request& req) {
@@ -31,7 +35,22 @@ bool Launch(const Request& req) {
 
 bool Open(const String& target) {
     if (target.empty()) return false;
-    return Launch(Request{TheOpener(), {target}});
+    const Request req{TheOpener(), {target}};
+    if (TheRecorder()) return TheRecorder()(req);
+    // The opener hands the file on and ends at once, with a status that says whether the
+    // desktop had a way to open it; one that runs on is taken as opening it.
+    auto* opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) opener->deleteLater();
+    });
+    opener->setProgram(Q(req.Program));
+    opener->setArguments({Q(target)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted(kOpenerStartMs)) return false;
+    if (!opener->waitForFinished(kOpenerAnswerMs)) return true;
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 }
 
 bool Start(const String& program, const std::vector<String>& args) {

@@ -14,7 +14,8 @@ struct Request {
     std::vector<String> Args;       // each one word, passed as it stands
 };
 
-// Hands a file or address to the desktop's opener. True when the opener was started.
+// Hands a file or address to the desktop's opener. True when the opener was started and did
+// not answer that it had no way to open it (a status other than 0 within a few seconds).
 bool Open(const String& target);
 // Starts a program in the current folder without waiting for it. True when it was started.
 bool Start(const String& program, const std::vector<String>& args);

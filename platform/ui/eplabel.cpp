@@ -43,10 +43,16 @@ void TepLabel::Paint(QPainter& p)
     if (caption_.empty())
         return;
     QFont f = font_.ToQFont();
-    QFontMetrics m(f);
     QString text = ToQ(caption_);
-    int w = m.horizontalAdvance(text);
     int margin = 2 * outlineWidth_;
+    // A caption wider than the label is drawn smaller rather than cut: the outline and the
+    // shadow of the raised or sunken letters take room on both sides too.
+    const int room = r.width() - 2 * margin - (textStyle_ != tsFlat ? outlineWidth_ + 1 : 0);
+    for (int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+         px > 6 && QFontMetrics(f).horizontalAdvance(text) > room; --px)
+        f.setPixelSize(px - 1);
+    QFontMetrics m(f);
+    int w = m.horizontalAdvance(text);
     int x = margin;
     if (alignment_ == taCenter)
         x = (r.width() - w) / 2;

@@ -46,10 +46,20 @@ QMenu* TMenuItem::Submenu()
 void TMenuItem::SetCaption(const String& s)
 {
     caption_ = s;
-    action_->setSeparator(s == "-");   // "-" as a caption makes a separator line
-    action_->setText(ToQ(s));
+    // "-" as a caption makes a separator line, drawn without the dash.
+    const bool separator = s == "-";
+    action_->setSeparator(separator);
+    action_->setText(separator ? QString() : ToQ(s));
     if (menu_)
         menu_->setTitle(ToQ(s));
+    ShowAction();
+}
+
+void TMenuItem::ShowAction()
+{
+    // An item of a menu with no caption (a room the host does not run) takes no space; a
+    // top-level item is shown as the program says.
+    action_->setVisible(visible_ && (!parent_ || !caption_.empty()));
 }
 
 void TMenuItem::SetChecked(bool v)
@@ -74,7 +84,7 @@ void TMenuItem::SetEnabled(bool v)
 void TMenuItem::SetVisible(bool v)
 {
     visible_ = v;
-    action_->setVisible(v);
+    ShowAction();
 }
 
 void TMenuItem::Click()

@@ -42,6 +42,7 @@ public:
 private:
     friend class TMainMenu;
     void Attach(TMenuItem* child);
+    void ShowAction();
     TMenuItem* parent_;
     std::vector<TMenuItem*> items_;
     QAction* action_;

@@ -48,6 +48,29 @@ TEST(Shell, RequestsReachTheRecorderWordForWord)
     EXPECT_EQ(seen[1].Args, (std::vector<String>{"http://h/x y", "b\"c", "d"}));
 }
 
+// The desktop's opener answers with its status: one that has no way to open the file (xdg-open
+// without a handler ends with 3) is a failure, as is an opener that cannot start.
+TEST(Shell, AnOpenerThatFailsIsReported)
+{
+    ScopedTempDir dir;
+    dir.Write("fails.sh", "#!/bin/sh\nexit 3\n");
+    dir.Write("opens.sh", "#!/bin/sh\nexit 0\n");
+    for (const char* f : {"fails.sh", "opens.sh"})
+        ASSERT_EQ(chmod(dir.File(f).c_str(), 0755), 0);
+    const String before = shell::Opener();
+    struct Case { String opener; bool opened; };
+    const Case cases[] = {
+        {dir.File("fails.sh"), false},
+        {dir.File("opens.sh"), true},
+        {dir.File("no-such-opener"), false},
+    };
+    for (const Case& c : cases) {
+        shell::SetOpener(c.opener);
+        EXPECT_EQ(shell::Open(dir.File("package.exe")), c.opened) << c.opener;
+    }
+    shell::SetOpener(before);
+}
+
 TEST(Shell, AProgramThatCannotStartIsReported)
 {
     ScopedTempDir dir;

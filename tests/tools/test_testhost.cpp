@@ -301,7 +301,9 @@ TEST(TestHost, MuteBuyAndRequestPortDownFaults)
 
 TEST(TestHost, WaitingChannelMovesThePlayerToTheGame)
 {
-    TestHost host(Fast());
+    TestHostOptions o = Fast();
+    o.SalesSeconds = 100000;   // in the sales all along: no game holds the player back
+    TestHost host(o);
     host.Log = nullptr;
     ASSERT_TRUE(host.Start());
     Channel wait(host.WaitPort());
@@ -345,8 +347,8 @@ TEST(TestHost, GameChannelCountsDownStartsAndEndsAGame)
         EXPECT_GE(c, '3');
         EXPECT_LE(c, '}');
     }
-    EXPECT_EQ(StrToInt(HostField(s, '5')), 45);
-    EXPECT_EQ(StrToInt(HostField(s, '6')), 50);
+    EXPECT_EQ(StrToInt(HostField(s, '5')), 15);
+    EXPECT_EQ(StrToInt(HostField(s, '6')), 20);
     EXPECT_EQ(HostField(s, '9'), "pat01.gif");
     EXPECT_EQ(GameLineKind(game.lines[start + 1]), hmGameOver);
 }

@@ -6,6 +6,7 @@
 #include "waitfor.h"
 
 #include <QTcpSocket>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,4 +232,79 @@ TEST(TestHostGames, GameChannelFaultsMeetTheClientsWaitingForTheNextGame)
         WaitFor([] { return false; }, 50);
         EXPECT_EQ(Kind(late, hmGameOver), fault.empty() ? 0 : 1);
     }
+}
+
+TEST(TestHostGames, APlayerWhoComesDuringAGameWaitsForTheNextSales)
+{
+    TestHostOptions o = Quick();
+    o.TickMs = 100000;   // the test moves the game on itself
+    o.SalesSeconds = 3;
+    o.GameSeconds = 10;
+    o.WaitLines = 1;
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    for (int i = 0; i < 4; ++i)
+        host.Step();
+    ASSERT_EQ(host.GamesStarted(), 1);
+    host.Step();   // a second into the game
+    // The login counts down to the next game's start: the rest of this game and the sales.
+    const std::string login = Ask(host, LoginLine(MakeCredentials("ann", "pw", "PLWIN466"), "en"));
+    EXPECT_EQ(StrToInt(HostField(login, '5')), 9 + 3) << login;
+    Lines wait(host.WaitPort());
+    ASSERT_TRUE(WaitFor([&] { return wait.lines.size() >= 4; }));
+    for (const std::string& l : wait.lines)
+        EXPECT_EQ(l, "PPLACKWAT");
+    // The game ends and the next sales open: the player is moved to the game channel.
+    for (int i = 0; i < 9; ++i)
+        host.Step();
+    EXPECT_EQ(host.SecondsToNextGame(), 3);
+    ASSERT_TRUE(WaitFor([&] { return !wait.lines.empty() && wait.lines.back() == "PPLACKBUY1"; }));
+    EXPECT_EQ(StrToInt(HostField(Ask(host, LoginLine(MakeCredentials("ann", "pw", "PLWIN466"), "en")), '5')), 3);
+}
+
+TEST(TestHostGames, PlayersCountsTheGameChannelsConnected)
+{
+    TestHostOptions o = Quick();
+    o.TickMs = 100000;
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(HostField(host.StatusLine(), '3'), "0");
+    Lines one(host.GamePort());
+    ASSERT_TRUE(WaitFor([&] { return HostField(host.StatusLine(), '3') == "1"; }));
+    EXPECT_EQ(HostField(host.GameStartLine(), '3'), "1");
+    Lines two(host.GamePort());
+    ASSERT_TRUE(WaitFor([&] { return HostField(host.StatusLine(), '3') == "2"; }));
+}
+
+TEST(TestHostGames, UnknownFaultAndHostileNamesAreRefusedWithTheList)
+{
+    struct Case {
+        const char* fault;
+        const char* hostile;
+        const char* error;   // what the refusal begins with; empty: accepted
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"slow-buy", "", ""},
+        {"drop-buy", "html-alias,bad-lines", ""},
+        {"no-call", "", "unknown --fault \"no-call\"; the faults are: no-calls, "},
+        {"", "html-alias,picture-bom", "unknown --hostile \"picture-bom\"; the hostile names are: html-alias, "},
+        {"", "html-alias,", "unknown --hostile \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " / " + c.hostile);
+        const std::string error = UnknownBehaviours(c.fault, c.hostile);
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error);
+        EXPECT_EQ(error.empty(), *c.error == 0);
+    }
+    // The refusal and the help list every name the table holds.
+    const std::string list = UnknownBehaviours("x", "");
+    const std::string help = BehaviourHelp(FaultNames());
+    for (const char* name : {"slow-buy", "drop-buy", "files-down"}) {
+        EXPECT_NE(list.find(name), std::string::npos) << name;
+        EXPECT_NE(help.find(std::string("\n  ") + name + ": "), std::string::npos) << name;
+    }
+    EXPECT_NE(UnknownBehaviours("", "x").find("chat-breaks"), std::string::npos);
 }

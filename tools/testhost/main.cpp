@@ -61,18 +61,19 @@ int main(int argc, char** argv)
         {"winner-names", "winners of the last game, separated by commas", [&](const QString& v) { o.Winners = v.toStdString(); }},
         {"winners-note", "text at the foot of the winners window", [&](const QString& v) { o.WinnersNote = v.toStdString(); }},
         {"packages", "folder of the sound-set packages (cset1.exe ...)", [&](const QString& v) { o.PackagesFolder = v.toStdString(); }},
-        {"fault", "a failure played into the games: no-calls, other-game, early-start, credits, silent, "
-                  "damaged-pattern, no-pattern-file, files-down, slow-buy, drop-buy, mute-buy, buy-port-down, "
-                  "stray-game-over, close-game-channel",
-            [&](const QString& v) { o.Fault = v.toStdString(); }},
+        {"fault", "a failure played into the games, one of:", [&](const QString& v) { o.Fault = v.toStdString(); }},
         {"buy-delay-ms", "how late --fault slow-buy answers a buy (default 8000); --fault drop-buy closes it unanswered", [&](const QString& v) { o.BuyDelayMs = toInt(v); }},
         {"port-down-ms", "how long --fault buy-port-down keeps the request port refusing (default: until the game start)", [&](const QString& v) { o.PortDownMs = toInt(v); }},
         {"fault-every", "play the fault in every n-th game (default 1)", [&](const QString& v) { o.FaultEvery = toInt(v); }},
-        {"hostile", "hostile behaviours, separated by commas (see the README)", [&](const QString& v) { o.Hostile = v.toStdString(); }},
+        {"hostile", "hostile behaviours, separated by commas, of:", [&](const QString& v) { o.Hostile = v.toStdString(); }},
         {"news", "the news document served as /news/default.rtf", [&](const QString& v) { o.NewsFile = v.toStdString(); }},
     };
-    for (const Opt& opt : opts)
-        p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromLatin1(opt.help), "value"));
+    for (const Opt& opt : opts) {
+        std::string help = opt.help;
+        if (help.back() == ':')
+            help += BehaviourHelp(std::string(opt.name) == "fault" ? FaultNames() : HostileNames());
+        p.addOption(QCommandLineOption(QString::fromLatin1(opt.name), QString::fromStdString(help), "value"));
+    }
     QCommandLineOption portsFile("ports-file", "write the ports listened on to this file, as shell assignments", "file");
     p.addOption(portsFile);
     QCommandLineOption silent("silent-requests", "read requests and never reply");
@@ -82,10 +83,18 @@ int main(int argc, char** argv)
         if (p.isSet(QString::fromLatin1(opt.name)))
             opt.set(p.value(QString::fromLatin1(opt.name)));
     o.SilentRequests = p.isSet(silent);
+    if (const std::string unknown = UnknownBehaviours(o.Fault, o.Hostile); !unknown.empty()) {
+        std::fprintf(stderr, "testhost: %s\n", unknown.c_str());
+        return 2;
+    }
 
     TestHost host(o);
-    if (!host.Start())
+    if (!host.Start()) {
+        // The reason is the last line logged ("web: cannot listen on port 8080: ...").
+        std::fprintf(stderr, "testhost: could not start: %s\n",
+            host.Received().empty() ? "a listener failed" : host.Received().back().c_str());
         return 1;
+    }
     if (p.isSet(portsFile)) {
         // Written whole under a temporary name, so a reader never sees half of it.
         const QString name = p.value(portsFile);

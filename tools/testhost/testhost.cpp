@@ -288,7 +288,7 @@ std::string TestHost::ReplyTo(const std::string& line)
         if (Hostile("html-alias"))
             alias = kHtmlAlias;
         return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', BalanceText()) +
-            Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(secondsToStart_));
+            Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(SecondsToNextGame()));
     }
     if (line.rfind("PPL!S1", 0) == 0)
     {
@@ -355,7 +355,8 @@ void TestHost::OnWaitConnection(QTcpSocket* s)
     auto* timer = new QTimer(s);
     auto sent = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, s, [this, s, timer, sent] {
-        if (*sent < o_.WaitLines) {
+        // While a game is played the player waits here for the next game's sales.
+        if (*sent < o_.WaitLines || running_) {
             SendLine(s, "PPLACKWAT");
             ++*sent;
             return;
@@ -410,7 +411,7 @@ void TestHost::SendBadLines(QTcpSocket* s)
 std::string TestHost::StatusLine() const
 {
     return "PPLGS" + Field('0', "A") + Field('8', GameNumber()) + Field('7', o_.Pattern) +
-        Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
+        Field('2', o_.Jackpot) + Field('3', std::to_string(gameClients_.size())) +
         Field('4', std::to_string(secondsToStart_));
 }
 

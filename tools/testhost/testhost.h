@@ -26,7 +26,8 @@ struct TestHostOptions {
 
     // Timing, in milliseconds and counts.
     int TickMs = 1000;           // one sales-status line per tick on the game channel
-    int SalesSeconds = 30;       // countdown of each game's card sales
+    int SalesSeconds = 120;      // countdown of each game's card sales: time to choose faces
+                                 // (the client hides them below 35 s) and to buy (below 25 s)
     int GameSeconds = 0;         // ticks from the game start to the game over line (0: as long
                                  // as the client's reveal of EndIndex calls and the bingo take)
     int WaitMs = 1000;           // period of "PPLACKWAT" lines on the waiting channel
@@ -34,8 +35,8 @@ struct TestHostOptions {
 
     // The game.
     int Calls = 75;              // length of the call sequence (at most 80)
-    int BingoIndex = 45;
-    int EndIndex = 50;
+    int BingoIndex = 15;         // a game of about three minutes at the client's 9 s a call
+    int EndIndex = 20;
     std::string Pattern = "A01000001";
     std::string JackpotTable = "SA:500.00]F:50]FA:250.00]";
     std::string Jackpot = "250.00";
@@ -98,6 +99,19 @@ struct TestHostOptions {
     std::string NewsFile;
 };
 
+// The names --fault and --hostile take, with a line of help each (testhost_names.cpp).
+struct BehaviourName {
+    const char* name;
+    const char* help;
+};
+const std::vector<BehaviourName>& FaultNames();
+const std::vector<BehaviourName>& HostileNames();
+// The help lines of a table, one name a line.
+std::string BehaviourHelp(const std::vector<BehaviourName>& names);
+// Empty when the fault and every name of the comma-separated hostile list are known; else what
+// is wrong, with the names that are.
+std::string UnknownBehaviours(const std::string& fault, const std::string& hostile);
+
 // The text after the first "from" up to the next "to" (or to the end); empty when "from" is absent.
 std::string Between(const std::string& line, const std::string& from, const std::string& to);
 
@@ -124,6 +138,11 @@ public:
     std::function<void(const std::string&)> Log;
 
     int SecondsToStart() const { return secondsToStart_; }
+    // The seconds to the next game's start: the countdown in the sales, and while a game runs
+    // what is left of it and the next sales.
+    int SecondsToNextGame() const;
+    // Ticks from a game start to its game over line.
+    int GameLength() const;
     std::string GameNumber() const;
     const std::string& LastCalls() const { return lastCalls_; }
 

@@ -73,8 +73,19 @@ std::string TestHost::GameStartLine()
         : FaultThisGame("no-pattern-file")                       ? "nopattern.gif"
                                                                  : PatternPictureName();
     return "PPLGS" + Field('0', "B") + Field('8', number) + Field('A', calls) + Field('9', picture) +
-        Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(1 + gameClients_.size())) +
+        Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(gameClients_.size())) +
         Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
+}
+
+int TestHost::GameLength() const
+{
+    return o_.GameSeconds > 0 ? o_.GameSeconds
+        : kRevealSeconds * (1 + std::clamp(std::min(o_.BingoIndex, o_.EndIndex), 0, 80)) + kAfterBingoSeconds + 2 * kRevealSeconds;
+}
+
+int TestHost::SecondsToNextGame() const
+{
+    return running_ ? std::max(0, GameLength() - gameTicks_) + o_.SalesSeconds : secondsToStart_;
 }
 
 void TestHost::Tick()
@@ -82,9 +93,7 @@ void TestHost::Tick()
     if (running_) {
         // The client has closed its game channel for the game and ends it by itself; the host
         // waits as long as its reveal takes, then the next game's sales begin.
-        const int length = o_.GameSeconds > 0 ? o_.GameSeconds
-            : kRevealSeconds * (1 + std::clamp(std::min(o_.BingoIndex, o_.EndIndex), 0, 80)) + kAfterBingoSeconds + 2 * kRevealSeconds;
-        if (++gameTicks_ >= length) {
+        if (++gameTicks_ >= GameLength()) {
             // The game's end is for those who played it: a client that came on the channel
             // since waits for the next game and is not told of one it is not in.
             Note("game: > " + GameOverLine());

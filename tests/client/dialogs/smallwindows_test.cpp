@@ -12,6 +12,8 @@
 #include "ui/screen.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -123,6 +125,28 @@ TEST_F(SmallWindows, LooksAsStored)
     win.Show();   // the backdrop fills the client area once the window stands
     QApplication::processEvents();
     EXPECT_EQ(win.winbackdrop->BoundsRect(), Rect(0, 0, 349, 272));
+}
+
+// Every digit of the payout shows: the letters, with their outline, end inside the label, so its
+// last columns keep the window's black.
+TEST_F(SmallWindows, TheWinnersPayoutShowsEveryDigit)
+{
+    Twinners win;
+    win.Show();
+    for (const char* amount : {"$250.00", "$1250.00", "$5.00"}) {
+        SCOPED_TRACE(amount);
+        win.payout->SetCaption(amount);
+        QApplication::processEvents();
+        const QImage image = win.payout->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.width(), 85);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            EXPECT_EQ(image.pixel(image.width() - 1, y), qRgb(0, 0, 0)) << "right, row " << y;
+            for (int x = 0; x < image.width(); ++x)
+                painted += image.pixel(x, y) != qRgb(0, 0, 0);
+        }
+        EXPECT_GT(painted, 200);   // the amount is there
+    }
 }
 
 // The page is the base address and "chalform.htm" joined as they stand.

@@ -241,6 +241,25 @@ TEST_F(SoundSets, ASignedCallerPackageReplacesTheOldVoiceAndIsOpenedOnce)
     EXPECT_EQ(getcset->Label1->Caption(), "Downloading. Please Wait...");
 }
 
+// A package that passed its check but that the desktop cannot open: the player is told, and
+// the window closes as after an opened one.
+TEST_F(SoundSets, APackageTheDesktopCannotOpenIsReported)
+{
+    site.Route("/sounds/cset2.exe", Ok(Sample("signed.exe")));
+    shell::SetRecorder([this](const shell::Request& r) {
+        opened.push_back(r);
+        return false;
+    });
+    Form1->GetNewSounds1Click(nullptr);
+    ASSERT_TRUE(getcset->Visible());
+    DoubleClick(getcset->ListBox1, 2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(Shown("The sound set was checked, but it could not be opened: cset2.exe")) << testing::PrintToString(Boxes());
+    EXPECT_FALSE(getcset->Visible());
+    EXPECT_TRUE(getcset->CloseButton->Visible());
+    EXPECT_FALSE(Form1->SoundsMuted);
+}
+
 TEST_F(SoundSets, APackageThatFailsTheCheckIsDeletedAndNothingIsOpened)
 {
     for (const char* sample : {"unsigned.exe", "tampered.exe", "untrusted.exe"}) {
