@@ -1,6 +1,10 @@
 #include "os/shell.h"
 
+#include "core/application.h"
+
 #include <QProcess>
+#include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -40,17 +44,26 @@ bool Open(const String& target) {
     // The opener hands the file on and ends at once, with a status that says whether the
     // desktop had a way to open it; one that runs on is taken as opening it.
     auto* opener = new QProcess;
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) opener->deleteLater();
+    // What the opener answered, kept apart from the process, which frees itself when it ends.
+    auto answer = std::make_shared<std::optional<bool>>();
+    QObject::connect(opener, &QProcess::finished, opener, [opener, answer](int code, QProcess::ExitStatus status) {
+        *answer = status == QProcess::NormalExit && code == 0;
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, answer](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            *answer = false;
+            opener->deleteLater();
+        }
     });
     opener->setProgram(Q(req.Program));
     opener->setArguments({Q(target)});
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->start();
-    if (!opener->waitForStarted(kOpenerStartMs)) return false;
-    if (!opener->waitForFinished(kOpenerAnswerMs)) return true;
-    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    // The wait for the answer keeps the program's events going, as an open box does.
+    Application->RunModalLoop([answer] { return answer->has_value(); }, kOpenerStartMs + kOpenerAnswerMs);
+    // No answer in time: an opener that runs on is taken as opening it.
+    return answer->value_or(true);
 }
 
 bool Start(const String& program, const std::vector<String>& args) {
