@@ -102,6 +102,9 @@ int main(int argc, char** argv)
     }
 
     // The news as the window loads it, up to the bound of what it takes.
+    // Once before the table, so that the fonts and the editor are set up before the first figure.
+    std::ofstream("default.rtf", std::ios::binary) << SizedDocument("news", 20 * 1024);
+    LoadMs(*edit, "default.rtf", kNewsMaxBytes);
     std::printf("\nnews document        bytes     load ms   ms per MB  paragraphs  cut\n");
     const size_t sizes[] = {20 * 1024, 80 * 1024, 320 * 1024, 1280 * 1024, 5 * 1024 * 1024, kNewsMaxBytes};
     for (const char* kind : {"news", "paragraphs", "runs"}) {

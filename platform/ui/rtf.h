@@ -14,13 +14,14 @@
 #include <vector>
 
 // The most paragraphs a document keeps; the paragraphs after them are left out.
-constexpr size_t kRtfMaxParagraphs = 4000;
+constexpr size_t kRtfMaxParagraphs = 2000;
 // The most characters of text a document keeps, all paragraphs together.
-constexpr size_t kRtfMaxCharacters = 256 * 1024;
+constexpr size_t kRtfMaxCharacters = 128 * 1024;
 // The most characters one paragraph keeps; the rest of that paragraph is left out.
-constexpr size_t kRtfMaxParagraphLength = 16 * 1024;
-// The most formatting runs a document keeps, all paragraphs together.
-constexpr size_t kRtfMaxRuns = 32 * 1024;
+constexpr size_t kRtfMaxParagraphLength = 8 * 1024;
+// The most formatting runs a document keeps, all paragraphs together. Laying out a run costs
+// far more than a character, so this is the bound that keeps the showing of a document short.
+constexpr size_t kRtfMaxRuns = 4096;
 
 struct RtfRun {
     QString Text;            // line breaks inside a paragraph are '\n', tabs '\t'

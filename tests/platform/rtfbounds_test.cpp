@@ -57,7 +57,7 @@ TEST(RtfBounds, EachBoundKeepsWhatFitsAndMarksTheRest)
     const Case cases[] = {
         {"four million empty paragraphs", "{\\rtf1 " + Repeat("\\par", 4000000) + "}", true, kRtfMaxParagraphs, 0},
         {"paragraphs at the bound", "{\\rtf1 " + Repeat("\\par", kRtfMaxParagraphs) + "}", false, kRtfMaxParagraphs, 0},
-        {"one paragraph more", "{\\rtf1 " + Repeat("\\par", kRtfMaxParagraphs) + "x\\par}", true, kRtfMaxParagraphs, 0},
+        {"one paragraph more", "{\\rtf1 " + Repeat("\\par", kRtfMaxParagraphs) + " x\\par}", true, kRtfMaxParagraphs, 0},
         {"one paragraph of 800,000 runs", "{\\rtf1 " + Repeat("{\\b a}{\\i a}", 400000) + "\\par}", true, 1,
             std::min(kRtfMaxParagraphLength, kRtfMaxRuns)},
         {"one endless line of one run", "{\\rtf1 " + std::string(kRtfMaxParagraphLength * 3, 'x') + "\\par next\\par}",

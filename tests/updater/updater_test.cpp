@@ -612,7 +612,7 @@ TEST_F(UpdaterWindow, ASlowSteadyLineCompletesATrickleIsGivenUp)
         EXPECT_EQ(form->AdSocket->LastEnd(), c.end);
         if (c.end == heComplete) {
             EXPECT_EQ(form->AdSocket->ReceivedBytes(), c.size);
-            EXPECT_GE(clock.NowMs() - start, 3 * kHttpRateWindowMs);
+            EXPECT_GE(clock.NowMs() - start, 2 * kHttpRateWindowMs);   // past more than one window
             // A made-up body is no signed program: it is checked and refused, not opened.
             EXPECT_TRUE(opened.empty());
         } else {

@@ -34,7 +34,8 @@ protected:
         EXPECT_TRUE(f->Timer1->Enabled());
         EXPECT_EQ(f->status->Caption(), GetText(1312));
         EXPECT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
-        EXPECT_EQ(App().Messages().size(), 0u);
+        for (const auto& m : App().Messages())
+            ADD_FAILURE() << "a box: " << m.Text;
         EXPECT_TRUE(Form2->Visible());
         ShownCut("fetched", firstLine);
         EXPECT_EQ(f->LastNewsUrl, f->NewsUrl);

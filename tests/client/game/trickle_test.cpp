@@ -9,12 +9,15 @@
 #include "game/loginform.h"
 #include "net/nmhttp.h"
 
+#include <filesystem>
+
 namespace {
 class Trickled : public ClientFixture {
 protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
+        std::filesystem::create_directories(std::filesystem::path(dir.File("sounds")));
         Start();
         Form1->WebServer = web.HostPort();
         Form1->FilesHost = Form1->ImageHost = web.HostPort();
