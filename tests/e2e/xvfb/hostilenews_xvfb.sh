@@ -34,8 +34,11 @@ news_flood() {
   main="$(e2e_window "DIVOZerev v4.66")"
   e2e_login "player7" "secret"
   e2e_expect_log host.log "request: > PPL!LOGINOK" 10
-  e2e_expect_log host.log "waiting: connected" 20
   news="$(e2e_window "Welcome" 20)"
+  # The first login's alias box comes after the news; once it is answered the login goes on.
+  box="$(e2e_window "KAVO Bingo" 20)"
+  e2e_key "$box" Return
+  e2e_expect_log host.log "waiting: connected" 20
   e2e_wait 20 "the news was not stored" test -s "$E2E_CLIENT/default.rtf"
   sleep 1
   e2e_shot "news-$option"
