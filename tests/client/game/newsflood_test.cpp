@@ -7,6 +7,8 @@
 #include "httpresponder.h"
 #include "ui/rtf.h"
 
+#include <QTimer>
+
 namespace {
 std::string Repeat(const std::string& piece, size_t times)
 {
@@ -82,4 +84,28 @@ TEST_F(NewsFlood, ADocumentThatFitsHasNoCutLine)
     ASSERT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->RichEdit1->Lines.Count(), 300);
     EXPECT_EQ(Form2->RichEdit1->Lines[299], "Big news");
+}
+
+// The news server is slow: the login has gone on to the waiting channel while the news still
+// comes, and the news is shown when it has come.
+TEST_F(NewsFlood, ASlowNewsServerDoesNotHoldUpTheLogin)
+{
+    HttpReply slow{200, "{\\rtf1 Late news\\par}"};
+    slow.DelayMs = 1500;
+    news.Route("/news/today.rtf", slow);
+    f->WebServer = news.HostPort();
+    f->NewsUrl = news.Url("/news/today.rtf");
+    f->LastNewsUrl = "";
+    // Looked at while the news is on its way.
+    bool loginWentOn = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (Form2->NMHTTP1->Connected() && wait.Accepted() == 1 && f->Timer1->Enabled() && f->LoggedIn)
+            loginWentOn = true;
+    });
+    look.start(10);
+    LogIn();
+    EXPECT_TRUE(WaitFor([&] { return Form2->RichEdit1->Text() == "Late news\r\n"; }, 10000));
+    EXPECT_TRUE(loginWentOn);
+    EXPECT_EQ(f->LastNewsUrl, f->NewsUrl);
 }
