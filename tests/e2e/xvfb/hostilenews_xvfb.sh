@@ -35,7 +35,7 @@ news_flood() {
   e2e_login "player7" "secret"
   e2e_expect_log host.log "request: > PPL!LOGINOK" 10
   news="$(e2e_window "Welcome" 20)"
-  # The first login's alias box comes after the news; once it is answered the login goes on.
+  # The first login's alias box stands over the news; once it is answered the login goes on.
   box="$(e2e_window "KAVO Bingo" 20)"
   e2e_key "$box" Return
   e2e_expect_log host.log "waiting: connected" 20
