@@ -100,6 +100,8 @@ void TForm1::CreateComponents()
     AdSocket = std::make_unique<TNMHTTP>();
     AdSocket->InputFileMode = true;
     AdSocket->ReportLevel = 0;
+    // However slow the line, the update comes as long as it keeps coming.
+    AdSocket->MinBytesPerSecond = kHttpLargeFileMinBytesPerSecond;
     AdSocket->OnPacketRecvd = [this] { AdSocketPacketRecvd(this); };
     AdSocket->OnSuccess = [this] { AdSocketSuccess(this); };
     AdSocket->OnDisconnect = [this] { AdSocketDisconnect(this); };

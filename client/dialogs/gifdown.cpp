@@ -55,6 +55,7 @@ void Tgifdownload::CreateComponents()
     NMHTTP1->Header = "Head.txt";
     // Far above any picture or sound the windows use: a body past it is refused, not stored.
     NMHTTP1->MaxBodyBytes = 32 * 1024 * 1024;
+    NMHTTP1->TotalTimeoutMs = kHttpSmallFileMs;
     NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };

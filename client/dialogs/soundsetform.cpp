@@ -11,6 +11,7 @@
 #include "os/shell.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 // A list page is a few hundred bytes; a reply past this is no list.
@@ -123,6 +124,8 @@ void TSoundSetForm::RequestList(const String& page)
     NMHTTP1->InputFileMode = false;
     NMHTTP1->MaxBodyBytes = kMaxListBytes;
     NMHTTP1->DiskReserveBytes = -1;
+    NMHTTP1->TotalTimeoutMs = kHttpShortRequestMs;
+    NMHTTP1->MinBytesPerSecond = 0;
     NMHTTP1->Get("http://" + MainState->WebServer + page);
 }
 
@@ -147,48 +150,66 @@ void TSoundSetForm::OfferDownload(int n)
 {
     if (!Confirm("Press YES to begin downloading new Sounds"))
         return;
-    const String package = SetName + ".exe";
-    if (FileExists(package))
-        DeleteFile(package);
+    // The package from before stays until a new one has arrived whole and passed its check: a
+    // cut transfer or a page in the package's place must not cost the player a good package.
+    const String received = ReceivedPackage();
     // A double click while a transfer of this window runs downloads nothing; the stage stays,
     // so the reply on its way is still read for what it is.
     if (NMHTTP1->Connected() || checking_)
         return;
+    if (FileExists(received))
+        DeleteFile(received);
     CloseButton->Hide();
     ListBox1->SetEnabled(false);
     Label1->SetCaption("Downloading. Please Wait...");
     NMHTTP1->InputFileMode = true;
-    NMHTTP1->Body = package;
+    NMHTTP1->Body = received;
     // A package is as large as it is, but never fills the disk.
     NMHTTP1->MaxBodyBytes = 0;
     NMHTTP1->DiskReserveBytes = int64_t(std::max(0, Site().DiskReserveMB)) * 1024 * 1024;
+    NMHTTP1->TotalTimeoutMs = 0;
+    NMHTTP1->MinBytesPerSecond = kHttpLargeFileMinBytesPerSecond;
     ChosenSet = n;
     FetchStage = 2;
     // However the transfer ends (a package step, an error, a redirect that led nowhere), the
-    // Close button and the list come back.
-    try {
-        NMHTTP1->Get("http://" + Site().GameSiteServer + "/sounds/" + package);
-    } catch (...) {
+    // Close button and the list come back, and what was received and not taken goes.
+    auto tidy = [&] {
+        if (FileExists(received))
+            DeleteFile(received);
         RestoreControls();
+    };
+    try {
+        NMHTTP1->Get("http://" + Site().GameSiteServer + "/sounds/" + SetName + ".exe");
+    } catch (...) {
+        tidy();
         throw;
     }
-    RestoreControls();
+    tidy();
 }
+
+String TSoundSetForm::ReceivedPackage() const { return SetName + ".exe" + kPackageTempSuffix; }
 
 bool TSoundSetForm::PackageVerified()
 {
     const String package = SetName + ".exe";
+    const String received = ReceivedPackage();
     String why = "the file is missing";
-    if (FileExists(package)) {
+    if (FileExists(received)) {
         // Only a program signed under the trust store is ever run. The window goes on while
         // the check runs, but starts no other transfer.
         checking_ = true;
-        const codesign::Result r = codesign::Verify(LocalPath(package), Site().TrustStore, Site().RevocationList);
+        const codesign::Result r = codesign::Verify(LocalPath(received), Site().TrustStore, Site().RevocationList);
         checking_ = false;
-        if (r.Passed)
-            return true;
-        why = r.Reason;
-        DeleteFile(package);
+        if (r.Passed) {
+            // The checked package takes the earlier one's place in one step.
+            std::error_code ec;
+            std::filesystem::rename(LocalPath(received), LocalPath(package), ec);
+            if (!ec)
+                return true;
+            why = "it could not be put in place (" + String(ec.message()) + ")";
+        } else
+            why = r.Reason;
+        DeleteFile(received);
     }
     Application->MessageBox("File Download Failed\nNot opened: " + why + ".", Application->Title, mbOK);
     RestoreControls();

@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+// A sound-set package is received into its name with this added, and renamed once it is checked.
+constexpr const char* kPackageTempSuffix = ".tmp";
+
 class TSoundSetForm : public TForm {
 public:
     TPanel* Panel1;
@@ -69,7 +72,11 @@ protected:
     // The package step before the wave files go: true when SetName + ".exe" has arrived and
     // passes the signature check. Otherwise the file is deleted, "File Download Failed" is
     // shown, the Close button and the list come back and the window closes.
+    // The package arrives under a name of its own (ReceivedPackage) and replaces the earlier
+    // SetName + ".exe" only once it has passed the check; a package that fails leaves the
+    // earlier one as it was.
     bool PackageVerified();
+    String ReceivedPackage() const;
     // Deletes the files of a list, each without a check.
     static void DeleteEach(const std::vector<String>& files);
     // Hands the package to the desktop to run; it installs the new wave files itself.

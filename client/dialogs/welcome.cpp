@@ -44,7 +44,8 @@ void TForm2::CreateComponents()
     NMHTTP1->InputFileMode = true;
     NMHTTP1->Body = "Default.rtf";
     // Far above any news document: a body past it is refused, not stored.
-    NMHTTP1->MaxBodyBytes = 16 * 1024 * 1024;
+    NMHTTP1->MaxBodyBytes = int64_t(kNewsMaxBytes);
+    NMHTTP1->MinBytesPerSecond = kHttpLargeFileMinBytesPerSecond;
     NMHTTP1->OnSuccess = [this] { NMHTTP1Success(this); };
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
@@ -65,7 +66,7 @@ void TForm2::FormShow(TObject*)
     RichEdit1->Clear();
     // 2: the document fetched last time, as long as its address has not changed.
     if (MainState->NewsUrl == MainState->LastNewsUrl && FileExists(kNewsFile)) {
-        RichEdit1->LoadFromFile(kNewsFile);
+        LoadNews();
         return;
     }
     // 3: the body goes to a file of its own; only a whole, successful reply replaces the cache.
@@ -120,7 +121,14 @@ void TForm2::NMHTTP1Success(TObject*)
     if (Form1)
         Form1->SaveDefaults();
     RichEdit1->Clear();
-    RichEdit1->LoadFromFile(kNewsFile);
+    LoadNews();
+}
+
+void TForm2::LoadNews()
+{
+    RichEdit1->LoadFromFile(kNewsFile, kNewsMaxBytes);
+    if (RichEdit1->Document().Truncated)
+        RichEdit1->Lines.Add(kNewsCutLine);
 }
 
 void TForm2::FetchFailed(const String& message)

@@ -27,6 +27,9 @@ private:
     void CreateComponents();
     // The failure behaviour: the message, the half-received body gone, the window hidden.
     void FetchFailed(const String& message);
+    // Shows the cached document within the reader's bounds, with a line under it when some of
+    // it was left out. The same for a document just fetched and one shown again from the cache.
+    void LoadNews();
     // Set while a fetch runs; its outcome handler marks it.
     bool* outcomeSeen_ = nullptr;
     void MarkOutcome();
@@ -38,5 +41,9 @@ private:
 // one of the fetcher's.
 constexpr const char* kNewsFile = "default.rtf";
 constexpr const char* kNewsTempFile = "default.rtf.tmp";
+// The largest news document taken, fetched or read from the cache; far above any real one.
+constexpr size_t kNewsMaxBytes = 16 * 1024 * 1024;
+// The line under a document that was too long to be shown whole.
+constexpr const char* kNewsCutLine = "(The rest of the news is too long to show here and was left out.)";
 
 extern TForm2* Form2;

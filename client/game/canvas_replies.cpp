@@ -66,8 +66,10 @@ void TForm1::HandleLoginReply(const String& line)
         Alias = HostField(line, 'B');
         CheckSound("null.wav");
         if (FirstLogin) {
+            // The news comes from the event loop once this reply is handled: its fetch, however
+            // long a slow news server makes it, never holds up the rest of the login.
             if (NewsUrl != LastNewsUrl && Form2)
-                Form2->Show();
+                PostToLoop([] { Dispatch(Form2, [] { if (Form2) Form2->Show(); }); });
             if (AliasMatchesPlayer(Alias, UserName)) {
                 if (AliasConfirm)
                     AliasConfirm->Show();

@@ -83,6 +83,7 @@ void Tlogindialog::CreateComponents()
     NMHTTP1->InputFileMode = false;
     // The reply is a line of items, a few hundred bytes; one past this is refused, not kept.
     NMHTTP1->MaxBodyBytes = 1024 * 1024;
+    NMHTTP1->TotalTimeoutMs = kHttpShortRequestMs;
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
     NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };

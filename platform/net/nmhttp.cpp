@@ -57,6 +57,13 @@ struct TNMHTTP::Transfer {
     bool fileCreated = false;   // this transfer made the body file
     int64_t stallMs = 0;
     int64_t lastByteAt = 0;     // program clock, ms
+    int64_t startedAt = 0;      // program clock, ms
+    int64_t totalMs = 0;        // the bound on the whole transfer (0: none)
+    int64_t minRate = 0;        // bytes a second (0: no floor)
+    int64_t rateWindowMs = 0;
+    int64_t windowStart = 0;    // program clock, ms: where the current window of the rate began
+    int64_t windowBytes = 0;    // bytesSeen when it began
+    int64_t bytesSeen = 0;      // header and body bytes of every response
     bool abortRequested = false;
     THTTPEnd end = heNone;      // set when the component ends the transfer itself
     int64_t maxBody = 0;        // the component's bound (0: none)
@@ -67,7 +74,24 @@ struct TNMHTTP::Transfer {
     THTTPEnd fault = heNone;    // a callback refused the reply or failed: how the transfer ends
     String faultText;
 
-    void Heard() { lastByteAt = Clock::Current().NowMs(); }
+    void Heard(size_t n = 0)
+    {
+        lastByteAt = Clock::Current().NowMs();
+        bytesSeen += static_cast<int64_t>(n);
+    }
+
+    // Whether the reply has fallen below its floor over the window that has just ended; a window
+    // that holds up starts the next one.
+    bool TooSlow(int64_t now)
+    {
+        if (minRate <= 0 || rateWindowMs <= 0 || now - windowStart < rateWindowMs)
+            return false;
+        if ((bytesSeen - windowBytes) * 1000 < minRate * (now - windowStart))
+            return true;
+        windowStart = now;
+        windowBytes = bytesSeen;
+        return false;
+    }
 
     // Ends the transfer from inside a callback: the callback returns a short count, which makes
     // libcurl give up on it; the first fault is the one told.
@@ -151,7 +175,7 @@ struct TransferAccess {
 
     static size_t Header(TNMHTTP::Transfer* t, char* data, size_t n)
     {
-        t->Heard();
+        t->Heard(n);
         t->headerBytes += static_cast<int64_t>(n);
         if (t->headerBytes > kMaxHeaderBytes)
             return t->Fail(heTooLarge, "its header is larger than " + IntToStr(kMaxHeaderBytes) + " bytes");
@@ -202,7 +226,7 @@ struct TransferAccess {
 
     static size_t Write(TNMHTTP::Transfer* t, char* data, size_t n)
     {
-        t->Heard();
+        t->Heard(n);
         if (t->cap >= 0 && t->received + static_cast<int64_t>(n) > t->cap)
             return t->Refuse(t->received + static_cast<int64_t>(n));
         if (t->fileMode) {
@@ -269,6 +293,10 @@ void Pump()
             EndEarly(t, heAborted);
         else if (t->stallMs > 0 && now - t->lastByteAt >= t->stallMs)
             EndEarly(t, heStalled);
+        else if (t->totalMs > 0 && now - t->startedAt >= t->totalMs)
+            EndEarly(t, heTimedOut);
+        else if (t->TooSlow(now))
+            EndEarly(t, heTooSlow);
     }
     std::vector<TNMHTTP::Transfer*> pending;
     for (TNMHTTP::Transfer* t : Active())
@@ -340,6 +368,10 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.reserve = DiskReserveBytes;
     t.cap = t.maxBody > 0 ? t.maxBody : -1;
     t.Heard();
+    t.startedAt = t.windowStart = t.lastByteAt;
+    t.totalMs = TotalTimeoutMs > 0 ? TotalTimeoutMs : 0;
+    t.minRate = MinBytesPerSecond > 0 ? MinBytesPerSecond : 0;
+    t.rateWindowMs = RateWindowMs > 0 ? RateWindowMs : 0;
     if (t.fileMode) {
         if (Body.empty())
             throw EHTTPError("HTTP error: no body file named");
@@ -486,6 +518,10 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         String why;
         if (end == heStalled)
             why = "nothing received for " + IntToStr(static_cast<int64_t>(t.stallMs / 1000)) + " seconds";
+        else if (end == heTimedOut)
+            why = "the reply took longer than " + IntToStr(static_cast<int64_t>(t.totalMs / 1000)) + " seconds";
+        else if (end == heTooSlow)
+            why = "the reply came slower than " + IntToStr(t.minRate) + " bytes a second";
         else if (end == heCut)
             why = "the reply was cut short: " + CurlText(t.result);
         else

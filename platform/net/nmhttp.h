@@ -7,7 +7,9 @@
 //   EHTTPError after the handler has run. A reply that stops before its end (short of its
 //   Content-Length, a chunked body cut off, a connection reset in the middle) and a transfer
 //   that receives nothing for StallTimeoutMs (on the program's clock) end the same way as a
-//   failed connection; in file mode the body file that such a transfer began is removed.
+//   failed connection; so do a transfer that runs past TotalTimeoutMs and one that comes slower
+//   than MinBytesPerSecond (each on the program's clock): a reply that trickles ends too, not
+//   only one that falls silent. In file mode the body file that such a transfer began is removed.
 //   Abort, the program quitting (Application->Terminate) or the component's destruction end
 //   a transfer at once without any outcome event: the call raises EAbort, which the default
 //   error box does not show. LastEnd says afterwards which of these ends it was.
@@ -41,7 +43,18 @@ enum THTTPEnd {
     heNoRoom,             // the body would have left too little free space on the disk
     heBadLength,          // the reply announced a length that cannot be read
     heBroken,             // an error inside the transfer (out of memory)
+    heTimedOut,           // the transfer ran past TotalTimeoutMs
+    heTooSlow,            // the reply came slower than MinBytesPerSecond
 };
+
+// The bounds the program's requests take by kind. A short request (a login, a list page) and a
+// small file (a picture, a sound) have a bound on how long they may take; a large file (the news,
+// a package, the update file) has a floor on how slowly it may come instead, so a slow but honest
+// line still gets it whole, while one that trickles a byte at a time is given up.
+constexpr int kHttpShortRequestMs = 60 * 1000;
+constexpr int kHttpSmallFileMs = 120 * 1000;
+constexpr int64_t kHttpLargeFileMinBytesPerSecond = 1000;
+constexpr int kHttpRateWindowMs = 60 * 1000;
 
 class TNMHTTP {
 public:
@@ -60,6 +73,12 @@ public:
     // A transfer that receives no byte for this long ends as a failed connection; every byte
     // received starts the wait again. Measured on the program's clock; 0 waits for ever.
     int StallTimeoutMs = 30000;
+    // The longest a transfer may take from its start to its end (0: no bound).
+    int TotalTimeoutMs = 0;
+    // The slowest a transfer may come: over each RateWindowMs from its start, bytes (header and
+    // body) must arrive at this many a second on average (0: no floor).
+    int64_t MinBytesPerSecond = 0;
+    int RateWindowMs = kHttpRateWindowMs;
     // The largest body taken, in bytes (0: no bound); a reply that announces more is refused
     // before its body, one that sends more ends there.
     int64_t MaxBodyBytes = 0;

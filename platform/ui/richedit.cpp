@@ -54,14 +54,26 @@ TRichEdit::TRichEdit(TWinControl* parent) : TWinControl(parent, new QTextEdit)
     QObject::connect(edit_, &QTextEdit::textChanged, [this] { EditorChanged(); });
 }
 
-void TRichEdit::LoadFromFile(const String& fileName)
+void TRichEdit::LoadFromFile(const String& fileName, size_t maxBytes)
 {
     std::ifstream in(LocalPath(fileName), std::ios::binary);
     if (!in)
         throw EFOpenError("Cannot open file \"" + fileName + "\"");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    SetDocument(PlainText ? PlainTextDocument(ss.str()) : ParseRtf(ss.str()));
+    std::string bytes;
+    bool more = false;
+    if (maxBytes > 0) {
+        bytes.resize(maxBytes);
+        in.read(bytes.data(), std::streamsize(maxBytes));
+        bytes.resize(size_t(in.gcount()));
+        more = in.peek() != std::char_traits<char>::eof();
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        bytes = ss.str();
+    }
+    RtfDocument doc = PlainText ? PlainTextDocument(bytes) : ParseRtf(bytes);
+    doc.Truncated = doc.Truncated || more;
+    SetDocument(std::move(doc));
 }
 
 void TRichEdit::SetDocument(RtfDocument doc)
@@ -85,6 +97,7 @@ void TRichEdit::LinesChanged()
         return;
     RtfDocument next;
     next.IsRtf = doc_.IsRtf;
+    next.Truncated = doc_.Truncated && Lines.Count() > 0;
     for (int i = 0; i < Lines.Count(); ++i) {
         if (size_t(i) < doc_.Paragraphs.size() && ToLine(doc_.Paragraphs[i].PlainText()) == Lines[i])
             next.Paragraphs.push_back(doc_.Paragraphs[i]);

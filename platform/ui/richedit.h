@@ -21,7 +21,9 @@ public:
     // Reads a file as rich text (or, with PlainText set, as plain lines). A file that cannot be
     // opened raises EFOpenError and leaves the contents as they were; a damaged document shows
     // what could be read of it. (Lines.LoadFromFile reads plain lines whatever PlainText says.)
-    void LoadFromFile(const String& fileName);
+    // With maxBytes above 0 no more of the file is read; a file that goes on past it is shown
+    // as Document().Truncated, like a document past the reader's own bounds.
+    void LoadFromFile(const String& fileName, size_t maxBytes = 0);
     bool PlainText = false;
 
     void SetReadOnly(bool v);

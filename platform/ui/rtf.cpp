@@ -118,7 +118,7 @@ public:
     {
         doc_.IsRtf = true;
         size_t n = in_.size();
-        while (pos_ < n && !done_) {
+        while (pos_ < n && !done_ && !full_) {
             unsigned char c = static_cast<unsigned char>(in_[pos_++]);
             switch (c) {
             case '{': OpenGroup(); break;
@@ -131,8 +131,11 @@ public:
             }
         }
         // A document cut short still shows its last paragraph.
-        if (!para_.Runs.empty())
+        if (!para_.Runs.empty() && !full_)
             EndParagraph();
+        // Only text past a bound counts as left out, not the closing of the groups after it.
+        if (full_ && HasTextAfter(pos_))
+            doc_.Truncated = true;
         return std::move(doc_);
     }
 
@@ -379,6 +382,8 @@ private:
             return;
         if (s.ListText)
             ch = ListMark(KindOf(s.Font), ch.unicode());
+        if (!Room())
+            return;
         para_.Alignment = s.Alignment;
         bool hasColor = false;
         TColor color = clBlack;
@@ -391,9 +396,16 @@ private:
             if (last.Bold == s.Bold && last.Italic == s.Italic && last.Underline == s.Underline &&
                 last.HalfPoints == s.HalfPoints && last.HasColor == hasColor && (!hasColor || last.Color == color)) {
                 last.Text.append(ch);
+                Taken();
                 return;
             }
         }
+        if (runs_ >= kRtfMaxRuns) {
+            Full();
+            return;
+        }
+        ++runs_;
+        Taken();
         RtfRun run;
         run.Bold = s.Bold;
         run.Italic = s.Italic;
@@ -443,8 +455,60 @@ private:
 
     void EndParagraph()
     {
+        if (doc_.Paragraphs.size() >= kRtfMaxParagraphs) {
+            Full();
+            return;
+        }
         doc_.Paragraphs.push_back(std::move(para_));
         para_ = RtfParagraph();
+        paraChars_ = 0;
+        if (doc_.Paragraphs.size() >= kRtfMaxParagraphs)
+            Full();
+    }
+
+    // Whether one more character fits: a paragraph at its length takes no more (the rest of it
+    // is left out), a document at its length ends there.
+    bool Room()
+    {
+        if (chars_ >= kRtfMaxCharacters) {
+            Full();
+            return false;
+        }
+        if (paraChars_ >= kRtfMaxParagraphLength) {
+            doc_.Truncated = true;
+            return false;
+        }
+        return true;
+    }
+
+    void Taken()
+    {
+        ++chars_;
+        ++paraChars_;
+    }
+
+    // The document holds all it can: reading stops. The paragraph under way is kept.
+    void Full()
+    {
+        if (full_)
+            return;
+        if (!para_.Runs.empty() && doc_.Paragraphs.size() < kRtfMaxParagraphs) {
+            doc_.Paragraphs.push_back(std::move(para_));
+            para_ = RtfParagraph();
+        }
+        full_ = true;
+    }
+
+    // Whether anything but group ends and line ends follows: a document that ends just where a
+    // bound is reached has lost nothing.
+    bool HasTextAfter(size_t from) const
+    {
+        for (size_t i = from; i < in_.size(); ++i) {
+            const char c = in_[i];
+            if (c != '}' && c != '\r' && c != '\n' && c != ' ' && c != '\0')
+                return true;
+        }
+        return false;
     }
 
     const std::string& in_;
@@ -461,6 +525,10 @@ private:
     int defaultFont_ = -1;
     RtfParagraph para_;
     RtfDocument doc_;
+    bool full_ = false;
+    size_t chars_ = 0;
+    size_t paraChars_ = 0;
+    size_t runs_ = 0;
 };
 
 bool LooksLikeRtf(const std::string& bytes)
@@ -494,6 +562,7 @@ RtfDocument PlainTextDocument(const std::string& bytes)
     RtfDocument doc;
     QString line;
     bool open = false;
+    size_t chars = 0;
     auto end = [&] {
         RtfParagraph p;
         if (!line.isEmpty()) {
@@ -505,7 +574,8 @@ RtfDocument PlainTextDocument(const std::string& bytes)
         line.clear();
         open = false;
     };
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    size_t i = 0;
+    for (; i < bytes.size() && doc.Paragraphs.size() < kRtfMaxParagraphs; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == '\r') {
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
@@ -513,14 +583,21 @@ RtfDocument PlainTextDocument(const std::string& bytes)
             end();
         } else if (c == '\n') {
             end();
+        } else if (chars >= kRtfMaxCharacters) {
+            break;
+        } else if (size_t(line.size()) >= kRtfMaxParagraphLength) {
+            doc.Truncated = true;   // the rest of this line is left out
         } else if (c != 0) {
             line.append(FromAnsi(c));
+            ++chars;
             open = true;
         } else {
             open = true;
         }
     }
-    if (open)
+    if (i < bytes.size())
+        doc.Truncated = true;
+    if (open && doc.Paragraphs.size() < kRtfMaxParagraphs)
         end();
     return doc;
 }

@@ -3,11 +3,25 @@
 // colour, which is all the rich edit shows. Tables, pictures, fields and the other destinations
 // are passed over. The reader never fails: damaged input yields what could be read before and
 // around the damage, and text that is not RTF at all is taken as plain lines.
+// What it takes is bounded to what a page of text can hold: past a bound the rest of the input is
+// left out (the document says so), so a document of millions of empty paragraphs or of one
+// endless paragraph costs time in proportion to its length and no more memory than a page.
 #include "ui/graphics.h"
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// The most paragraphs a document keeps; the paragraphs after them are left out.
+constexpr size_t kRtfMaxParagraphs = 2000;
+// The most characters of text a document keeps, all paragraphs together.
+constexpr size_t kRtfMaxCharacters = 128 * 1024;
+// The most characters one paragraph keeps; the rest of that paragraph is left out.
+constexpr size_t kRtfMaxParagraphLength = 8 * 1024;
+// The most formatting runs a document keeps, all paragraphs together. Laying out a run costs
+// far more than a character, so this is the bound that keeps the showing of a document short.
+constexpr size_t kRtfMaxRuns = 4096;
 
 struct RtfRun {
     QString Text;            // line breaks inside a paragraph are '\n', tabs '\t'
@@ -31,6 +45,8 @@ struct RtfParagraph {
 struct RtfDocument {
     bool IsRtf = false;      // false when the input was taken as plain text
     std::vector<RtfParagraph> Paragraphs;
+    // Some of the input was left out: it went past one of the bounds above.
+    bool Truncated = false;
     // The paragraphs joined with '\n'.
     QString PlainText() const;
 };

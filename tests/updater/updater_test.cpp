@@ -577,3 +577,52 @@ TEST_F(UpdaterWindow, CancelDuringTheCheckOpensTheFileOnce)
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_TRUE(form->Ended());
 }
+
+// A slow but steady line gets its update whole, however long it takes; one that trickles (a byte
+// every five seconds) is given up as a failed connection within a window of the rate floor, and
+// the file from before stays. Both on the program's clock.
+TEST_F(UpdaterWindow, ASlowSteadyLineCompletesATrickleIsGivenUp)
+{
+    struct Case {
+        const char* what;
+        int64_t size, piece, stepMs;
+        THTTPEnd end;
+    };
+    const Case cases[] = {
+        {"1,250 bytes a second over three minutes", 225000, 1250, 1000, heComplete},
+        {"a byte every five seconds", 5000, 1, 5000, heTooSlow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualClock clock;
+        Clock::Install(&clock);
+        App().ClearMessages();
+        dir.Write("kavotmp.exe", "earlier");
+        BodyReply r;
+        r.Size = c.size;
+        for (int64_t at = c.piece; at < c.size; at += c.piece)
+            r.PauseAt.push_back(at);
+        server.Route("/f.exe", r);
+        Make(server.Url("/f.exe"));
+        const int64_t start = clock.NowMs();
+        onPause = [&](int64_t) { clock.Advance(c.stepMs); };
+        UpdateNow();
+        onPause = nullptr;
+        Clock::Install(nullptr);
+        EXPECT_EQ(form->AdSocket->LastEnd(), c.end);
+        if (c.end == heComplete) {
+            EXPECT_EQ(form->AdSocket->ReceivedBytes(), c.size);
+            EXPECT_GE(clock.NowMs() - start, 2 * kHttpRateWindowMs);   // past more than one window
+            // A made-up body is no signed program: it is checked and refused, not opened.
+            EXPECT_TRUE(opened.empty());
+        } else {
+            EXPECT_LE(clock.NowMs() - start, kHttpRateWindowMs + c.stepMs);
+            EXPECT_EQ(Errors(), 1u);
+            EXPECT_EQ(dir.Read("kavotmp.exe"), "earlier");
+        }
+        EXPECT_FALSE(FileExists("kavotmp.exe.part"));
+        EXPECT_FALSE(form->Transferring());
+        atPause.clear();
+        shown.clear();
+    }
+}

@@ -487,6 +487,10 @@ void TestHost::OnWebConnection(QTcpSocket* s)
             return;
         if (method == "GET" && Hostile("picture-bomb") && lowerPath == std::string("/images/") + kPictureBombName)
             reply = PictureBomb();
+        else if (std::string flood = method == "GET" && lowerPath.size() > 4 &&
+                     lowerPath.compare(lowerPath.size() - 4, 4, ".rtf") == 0 ? NewsFlood() : std::string();
+                 !flood.empty())
+            reply = std::move(flood);
         else
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();

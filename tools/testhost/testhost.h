@@ -208,6 +208,8 @@ private:
     // Hostile web replies (testhost_hostile.cpp): true when the reply was played instead of body.
     enum class WebReplyKind { Text, File, Program };
     bool PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body);
+    // The news document of "paragraph-flood" or "run-flood"; empty when neither is on.
+    std::string NewsFlood() const;
     bool StartHostileListeners();
     std::unique_ptr<QTcpServer> revocationList_;
 

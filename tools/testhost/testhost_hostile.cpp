@@ -1,10 +1,12 @@
 // The test host's hostile web replies (--hostile): bodies without end, lengths that do not fit
-// a count or lie about the body, and a captive portal's page in place of a program.
+// a count or lie about the body, a captive portal's page in place of a program, replies that
+// trickle and news documents far larger than a page.
 #include "testhost.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -15,9 +17,47 @@ constexpr quint16 kRevocationListPort = 8089;
 void Send(QTcpSocket* s, const std::string& data) { s->write(data.data(), static_cast<qint64>(data.size())); }
 }
 
+std::string TestHost::NewsFlood() const
+{
+    std::string doc;
+    if (Hostile("paragraph-flood")) {
+        // Four million empty paragraphs: 16 MB, just under the client's bound for the news.
+        doc = "{\\rtf1 ";
+        doc.reserve(16000008);
+        for (int i = 0; i < 4000000; ++i)
+            doc += "\\par";
+        doc += "}";
+    } else if (Hostile("run-flood")) {
+        // One paragraph of 800,000 runs, each in a format of its own.
+        doc = "{\\rtf1 ";
+        for (int i = 0; i < 400000; ++i)
+            doc += "{\\b ab}{\\i cd}";
+        doc += "\\par}";
+    }
+    return doc;
+}
+
 bool TestHost::PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body)
 {
     const char* const ok = "HTTP/1.0 200 OK\r\n";
+    if (Hostile("trickle")) {
+        // An honest length, then one byte every five seconds for as long as the client stays.
+        Note("web: > 200 " + std::to_string(body.size()) + " bytes, one byte every 5 s (hostile)");
+        Send(s, std::string(ok) + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+        auto* drip = new QTimer(s);
+        auto left = std::make_shared<std::string>(body);
+        connect(drip, &QTimer::timeout, s, [s, drip, left] {
+            if (left->empty() || s->state() != QAbstractSocket::ConnectedState) {
+                drip->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            Send(s, left->substr(0, 1));
+            left->erase(0, 1);
+        });
+        drip->start(5000);
+        return true;
+    }
     const bool endless = kind == WebReplyKind::Text ? Hostile("endless-reply") : Hostile("endless-body");
     if (endless) {
         Note("web: > 200 without a length, a body without end (hostile)");

@@ -3,6 +3,7 @@
 // opened, and what every failure leaves on screen.
 #include "../game/clientfixture.h"
 #include "httpresponder.h"
+#include "trickle.h"
 #include "waitfor.h"
 
 #include "dialogs/getannouncer.h"
@@ -540,7 +541,7 @@ TEST_F(SoundSets, ADoubleClickWhileTheListLoadsDoesNotTakeTheListForAPackage)
         EXPECT_NE(box.rfind("File Download Failed", 0), 0u) << box;
     EXPECT_EQ(getcset->ListBox1->Items.Count(), 3);
     EXPECT_EQ(Form1->CallerSetPrefix, "cs2");
-    EXPECT_FALSE(Exists("cset2.exe"));
+    EXPECT_TRUE(Exists("cset2.exe"));   // nothing came in its place
 }
 
 // The selection may move while the package comes; the set that was chosen is the one replaced.
@@ -570,6 +571,84 @@ TEST_F(SoundSets, TheProgressBarFollowsTheDownload)
     getaset->ProgressBar1->SetPosition(0);
     DoubleClick(getaset->ListBox1, 1);
     EXPECT_EQ(getaset->ProgressBar1->Position(), 100);
+}
+
+// A package is received under a name of its own and takes the earlier one's place only once it
+// has passed its check: a captive portal's page, a cut transfer, a failure reply or a program
+// without a trusted signature leaves the good package from before as it was.
+TEST_F(SoundSets, AnEarlierPackageStaysUntilANewOneHasPassedItsCheck)
+{
+    const String good = Sample("signed.exe");
+    HttpReply cut;
+    cut.Body = good.substr(0, good.size() / 2);
+    cut.SendLength = false;
+    cut.Headers = {{"Content-Length", IntToStr(static_cast<int64_t>(good.size()))}};
+    HttpReply portal = Ok("<html><body>Please log in</body></html>\r\n");
+    portal.Headers = {{"Content-Type", "text/html"}};
+    struct Case {
+        const char* what;
+        HttpReply reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a captive portal's page", portal, "File Download Failed\nNot opened: no trusted signature."},
+        {"a program without a trusted signature", Ok(Sample("untrusted.exe")),
+            "File Download Failed\nNot opened: no trusted signature."},
+        {"a 404", Status(404), "Connection Failure"},
+        {"a cut transfer", cut, "Error: Connection Failed"},
+    };
+    for (const Case& c : cases) {
+        App().ClearMessages();
+        opened.clear();
+        dir.Write("aset2.exe", good);
+        Touch("sounds\\welcome.wav");
+        site.Route("/sounds/aset2.exe", c.reply);
+        getaset->Show();
+        DoubleClick(getaset->ListBox1, 1);
+        EXPECT_TRUE(Shown(c.message)) << c.what;
+        EXPECT_EQ(ReadFileBytes(dir.File("aset2.exe")), good) << c.what;
+        EXPECT_FALSE(Exists(String("aset2.exe") + kPackageTempSuffix)) << c.what;
+        EXPECT_TRUE(Exists("sounds\\welcome.wav")) << c.what;   // the announcer's files stay too
+        EXPECT_TRUE(opened.empty()) << c.what;
+        getaset->Hide();
+    }
+    // A package that passes replaces the earlier one, and is what is opened.
+    dir.Write("aset2.exe", "an earlier package");
+    site.Route("/sounds/aset2.exe", Ok(good));
+    getaset->Show();
+    DoubleClick(getaset->ListBox1, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(dir.File("aset2.exe")), good);
+    EXPECT_FALSE(Exists(String("aset2.exe") + kPackageTempSuffix));
+}
+
+// A package that trickles (an honest length, a byte every five seconds) is given up once it comes
+// slower than the floor for large files, as a failed connection; the earlier package stays.
+TEST_F(SoundSets, APackageThatTricklesEndsAsAFailedConnection)
+{
+    const String good = Sample("signed.exe");
+    dir.Write("aset2.exe", good);
+    HttpReply r = Ok(String(5000, 'x'));
+    r.SendBodyBytes = 1;
+    r.End = HttpReply::Ending::Hold;
+    site.Route("/sounds/aset2.exe", r);
+    getaset->Show();
+    Trickle trickle(site, clock, String(4999, 'x'), 1, 5000, [] { return getaset->NMHTTP1->ReceivedBytes(); }, 1);
+    const int64_t start = clock.NowMs();
+    DoubleClick(getaset->ListBox1, 1);
+    trickle.Stop();
+    EXPECT_GE(clock.NowMs() - start, kHttpRateWindowMs);
+    EXPECT_LE(clock.NowMs() - start, kHttpRateWindowMs + 5000);
+    EXPECT_TRUE(Shown("Error: Connection Failed"));
+    bool told = false;
+    for (const auto& m : App().Messages())
+        told = told || (m.IsError && m.Text == "HTTP error: connection failed (the reply came slower than 1000 bytes a second)");
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ReadFileBytes(dir.File("aset2.exe")), good);
+    EXPECT_FALSE(Exists(String("aset2.exe") + kPackageTempSuffix));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(getaset->CloseButton->Visible());
+    site.CloseHeld();
 }
 }
 
