@@ -36,6 +36,9 @@ const std::vector<BehaviourName>& HostileNames()
         {"captive-portal", "the update file and the packages are a small web page"},
         {"crl-hang", "a revocation list at 127.43.0.1:8089 that never answers"},
         {"chat-breaks", "chat members are greeted with lines holding a lone LF and a CR"},
+        {"paragraph-flood", "the news is \"{\\rtf1 \" and four million empty paragraphs (16 MB)"},
+        {"run-flood", "the news is one paragraph of 800,000 runs"},
+        {"trickle", "every HTTP reply sends one byte of its body every 5 seconds"},
     };
     return names;
 }
