@@ -17,6 +17,33 @@ void Put32(String& s, unsigned v)
 }
 }
 
+namespace {
+String WavHeader(const WavFormat& f, unsigned dataBytes)
+{
+    const unsigned blockAlign = static_cast<unsigned>(f.channels * f.bits / 8);
+    String s = "RIFF";
+    Put32(s, 36 + dataBytes);
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);    // PCM
+    Put16(s, static_cast<unsigned>(f.channels));
+    Put32(s, static_cast<unsigned>(f.rate));
+    Put32(s, static_cast<unsigned>(f.rate) * blockAlign);
+    Put16(s, blockAlign);
+    Put16(s, static_cast<unsigned>(f.bits));
+    s += "data";
+    Put32(s, dataBytes);
+    return s;
+}
+}
+
+String MakeWavOfSize(WavFormat f, size_t dataBytes)
+{
+    String s = WavHeader(f, static_cast<unsigned>(dataBytes));
+    s.append(dataBytes, f.bits == 8 ? '\x80' : '\0');
+    return s;
+}
+
 String MakeWav(int ms, WavFormat f)
 {
     const unsigned frames = static_cast<unsigned>(static_cast<int64_t>(f.rate) * ms / 1000);
