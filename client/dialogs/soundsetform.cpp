@@ -12,11 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-// A list page is a few hundred bytes; a reply past this is no list.
-constexpr int64_t kMaxListBytes = 1024 * 1024;
-}
-
 void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
 {
     Name = l.name;
@@ -121,7 +116,7 @@ void TSoundSetForm::RequestList(const String& page)
     FetchStage = 1;
     NMHTTP1->Body = "default.htm";
     NMHTTP1->InputFileMode = false;
-    NMHTTP1->MaxBodyBytes = kMaxListBytes;
+    NMHTTP1->MaxBodyBytes = kMaxSoundSetListBytes;
     NMHTTP1->DiskReserveBytes = -1;
     NMHTTP1->Get("http://" + MainState->WebServer + page);
 }
