@@ -1,5 +1,7 @@
 #include "strings.h"
 
+#include <algorithm>
+
 #include "core/exceptions.h"
 #include "core/files.h"
 
@@ -48,6 +50,14 @@ void TStrings::Delete(int i)
     if (i < 0 || i >= Count())
         ListIndexError(i);
     items_.erase(items_.begin() + i);
+    Changed();
+}
+
+void TStrings::DeleteFirst(int count)
+{
+    if (count <= 0)
+        return;
+    items_.erase(items_.begin(), items_.begin() + std::min(count, Count()));
     Changed();
 }
 

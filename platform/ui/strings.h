@@ -15,6 +15,8 @@ public:
     int Add(const String& s);
     void Insert(int i, const String& s);
     void Delete(int i);
+    // Deletes the first count lines (all of them when there are fewer) in one change.
+    void DeleteFirst(int count);
     void Clear();
     int IndexOf(const String& s) const;
     // The lines joined with CR LF (each line ended by CR LF).
