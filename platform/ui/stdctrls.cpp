@@ -327,6 +327,15 @@ void TMemo::Refresh()
     if (Lines.LastChangeAppended() && shownLines_ > 0 && shownLines_ == Lines.Count() - 1 &&
         d->blockCount() == shownBlocks_ && !d->isEmpty()) {
         edit_->appendPlainText(ToQ(Lines[Lines.Count() - 1]));
+    } else if (const int dropped = Lines.LastChangeDroppedFirst();
+               dropped > 0 && Lines.Count() > 0 && shownLines_ == Lines.Count() + dropped && shownBlocks_ == shownLines_ &&
+               d->blockCount() == shownBlocks_) {
+        // The oldest lines of a log go: with one block a line, their blocks go from the top,
+        // and the rest of the log is not laid out again.
+        QTextCursor c(d);
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, dropped);
+        c.removeSelectedText();
     } else {
         QStringList l;
         for (const auto& s : Lines.Items())

@@ -57,8 +57,9 @@ void TStrings::DeleteFirst(int count)
 {
     if (count <= 0)
         return;
-    items_.erase(items_.begin(), items_.begin() + std::min(count, Count()));
-    Changed();
+    const int n = std::min(count, Count());
+    items_.erase(items_.begin(), items_.begin() + n);
+    Changed(false, n);
 }
 
 void TStrings::Clear()
@@ -123,10 +124,12 @@ void TStrings::SaveToFile(const String& fileName) const
         throw EInOutError("I/O error writing \"" + fileName + "\"");
 }
 
-void TStrings::Changed(bool appended)
+void TStrings::Changed(bool appended, int droppedFirst)
 {
     appended_ = appended;
+    droppedFirst_ = droppedFirst;
     if (OnChange)
         OnChange();
     appended_ = false;
+    droppedFirst_ = 0;
 }

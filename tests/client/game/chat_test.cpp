@@ -324,6 +324,7 @@ TEST_F(ChatRoom, TheLogKeepsItsMostRecentLines)
     EXPECT_EQ(f->mChat->Lines[kept - 2], "Bob: line " + IntToStr(sent));
     EXPECT_EQ(f->mChat->Lines[0], "Bob: line " + IntToStr(sent - kept + 2));
     EXPECT_EQ(f->mChat->Editor()->document()->blockCount(), kept);
+    EXPECT_EQ(f->mChat->Editor()->document()->firstBlock().text().toStdString(), f->mChat->Lines[0]);
     EXPECT_TRUE(f->mChat->Editor()->toPlainText().endsWith("Bob: line " + QString::number(sent) + "\nAnn: last"));
 }
 
