@@ -10,6 +10,7 @@
 #include "chatroom.h"
 #include "game/chatprotocol.h"
 #include "net/textclient.h"
+#include "resident.h"
 #include "rununtil.h"
 
 #include <QApplication>
@@ -20,21 +21,6 @@
 #include <string>
 
 namespace {
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
 // The flooding room: true when the scenario ran as it should and its figures were printed.
 bool Flood()
 {

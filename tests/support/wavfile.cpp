@@ -48,19 +48,7 @@ String MakeWav(int ms, WavFormat f)
 {
     const unsigned frames = static_cast<unsigned>(static_cast<int64_t>(f.rate) * ms / 1000);
     const unsigned blockAlign = static_cast<unsigned>(f.channels * f.bits / 8);
-    const unsigned dataBytes = frames * blockAlign;
-    String s = "RIFF";
-    Put32(s, 36 + dataBytes);
-    s += "WAVEfmt ";
-    Put32(s, 16);
-    Put16(s, 1);    // PCM
-    Put16(s, static_cast<unsigned>(f.channels));
-    Put32(s, static_cast<unsigned>(f.rate));
-    Put32(s, static_cast<unsigned>(f.rate) * blockAlign);
-    Put16(s, blockAlign);
-    Put16(s, static_cast<unsigned>(f.bits));
-    s += "data";
-    Put32(s, dataBytes);
+    String s = WavHeader(f, frames * blockAlign);
     for (unsigned i = 0; i < frames; ++i) {
         double v = 0.3 * std::sin(2 * M_PI * 440.0 * i / f.rate);
         for (int c = 0; c < f.channels; ++c) {
