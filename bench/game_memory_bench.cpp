@@ -15,6 +15,7 @@
 #include "game/startup.h"
 #include "net/basicclientsocket.h"
 #include "os/dataprotect.h"
+#include "resident.h"
 #include "testhost.h"
 #include "ui/eproundbtn.h"
 
@@ -33,21 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
 // Lets the loopback traffic of this moment arrive: a few rounds of the event loop, a millisecond
 // of real time at most, without moving the manual clock.
 void Settle()

@@ -13,11 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace {
-// A list page is a few hundred bytes; a reply past this is no list.
-constexpr int64_t kMaxListBytes = 1024 * 1024;
-}
-
 void TSoundSetForm::CreateSoundSetComponents(const Layout& l)
 {
     Name = l.name;
@@ -122,7 +117,7 @@ void TSoundSetForm::RequestList(const String& page)
     FetchStage = 1;
     NMHTTP1->Body = "default.htm";
     NMHTTP1->InputFileMode = false;
-    NMHTTP1->MaxBodyBytes = kMaxListBytes;
+    NMHTTP1->MaxBodyBytes = kMaxSoundSetListBytes;
     NMHTTP1->DiskReserveBytes = -1;
     NMHTTP1->TotalTimeoutMs = kHttpShortRequestMs;
     NMHTTP1->MinBytesPerSecond = 0;

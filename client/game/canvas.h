@@ -461,6 +461,12 @@ public:
     String ChatPort;             // at most 255 characters
     // A too-long line was dropped and the player told, once per room visit.
     bool ChatLineDropNoticed = false;
+    // A member past the list's bound was dropped and the player told, once per room visit.
+    bool ChatMembersDropNoticed = false;
+    // A line at the end of the chat log, which keeps only its most recent lines.
+    void AddChatLog(const String& line);
+    // A member at the end of the list, unless the list is full (then the player is told once).
+    bool AddChatMember(const String& name);
 
     // ---- the board of called numbers
     void boardDrawCell(TObject* Sender, int col, int row, const TRect& rect);

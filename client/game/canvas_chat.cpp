@@ -77,6 +77,7 @@ void TForm1::EnterChatRoom(int k)
             mChat->Lines.Clear();
             ChatNick = ChatNickOf(Alias);
             ChatLineDropNoticed = false;
+            ChatMembersDropNoticed = false;
             // The connection of an earlier visit has ended; only its object was kept.
             delete ChatClient;
             ChatClient = new TTextClient;
@@ -143,38 +144,34 @@ void TForm1::ChatClientConnect(TTextClient* Sender)
         return;
     }
     for (int id : kChatBanner)
-        mChat->Lines.Add(id == 0 ? ChatBannerRule() : GetText(id));
-    mChat->CaretToEnd();
+        AddChatLog(id == 0 ? ChatBannerRule() : GetText(id));
 }
 
 void TForm1::ChatClientLineReceived(TTextClient* Sender, const String& line)
 {
     switch (ChatLineKind(line)) {
     case clText:
-        if (!ChatLineIgnored(line, IgnoreList)) {
-            mChat->Lines.Add(ChatLineText(line));
-            mChat->CaretToEnd();
-        }
+        if (!ChatLineIgnored(line, IgnoreList))
+            AddChatLog(ChatLineText(line));
         break;
     case clIdentify:
         ListBox1->Items.Clear();
         Sender->SendLine(ChatIdentifyLine(ChatNick, UserName));
         break;
     case clJoined:
-        ListBox1->Items.Add(ChatLineName(line));
-        mChat->Lines.Add(ChatLineName(line) + " " + GetText(1509));
-        mChat->CaretToEnd();
+        // A join past the list's bound is dropped whole, its line in the log too.
+        if (AddChatMember(ChatLineName(line)))
+            AddChatLog(ChatLineName(line) + " " + GetText(1509));
         break;
     case clQuery:
         Sender->SendLine(ChatQueryAnswer(ChatNick));
         break;
     case clLeft:
         // The name stays in the list until the next list from the room.
-        mChat->Lines.Add(ChatLineName(line) + " " + GetText(1510));
-        mChat->CaretToEnd();
+        AddChatLog(ChatLineName(line) + " " + GetText(1510));
         break;
     case clListed:
-        ListBox1->Items.Add(ChatLineName(line));
+        AddChatMember(ChatLineName(line));
         break;
     case clClosed:
         ChatClientDisconnect(Sender);
@@ -199,8 +196,30 @@ void TForm1::ChatClientLineTooLong(TTextClient*, int longest)
     if (ChatLineDropNoticed)
         return;
     ChatLineDropNoticed = true;
-    mChat->Lines.Add("A chat line longer than " + IntToStr(longest) + " characters was not shown.");
+    AddChatLog("A chat line longer than " + IntToStr(longest) + " characters was not shown.");
+}
+
+void TForm1::AddChatLog(const String& line)
+{
+    // The oldest lines go in one change, a few hundred at a time, so a full log is not
+    // redrawn for every new line.
+    if (mChat->Lines.Count() >= kChatLogLines + kChatLogTrim)
+        mChat->Lines.DeleteFirst(mChat->Lines.Count() - kChatLogLines + 1);
+    mChat->Lines.Add(line);
     mChat->CaretToEnd();
+}
+
+bool TForm1::AddChatMember(const String& name)
+{
+    if (ListBox1->Items.Count() < kChatMembers) {
+        ListBox1->Items.Add(name);
+        return true;
+    }
+    if (!ChatMembersDropNoticed) {
+        ChatMembersDropNoticed = true;
+        AddChatLog("The room lists more than " + IntToStr(kChatMembers) + " members; those past them are not shown.");
+    }
+    return false;
 }
 
 // ---- the player's lines

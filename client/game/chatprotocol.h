@@ -22,6 +22,12 @@ constexpr int kChatNameLength = 25;     // characters 3..27 of a server line
 constexpr int kChatTextLength = 1024;   // characters 3..1026 of an "S0" line
 constexpr int kChatNickLength = 15;
 constexpr int kIgnoreSlots = 10;
+// A room that talks all evening or names members without end costs no more than this: the
+// chat log keeps its most recent kChatLogLines lines (dropping the oldest kChatLogTrim at once
+// when it has that many more), and the member list holds at most kChatMembers names.
+constexpr int kChatLogLines = 5000;
+constexpr int kChatLogTrim = 500;
+constexpr int kChatMembers = 1000;
 
 using TIgnoreList = CheckedArray<String, 1, kIgnoreSlots>;
 

@@ -37,7 +37,8 @@ void TApplication::HandleException(const std::exception& e)
 {
     if (dynamic_cast<const EAbort*>(&e))
         return;   // silent by design
-    ShowBox(MessageRecord{Title, e.what(), mbOK, true}, mrOk);
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    ShowBox(MessageRecord{Title, ours ? ours->Message() : String(e.what()), mbOK, true}, mrOk);
 }
 
 void TApplication::ClearMessages()
@@ -103,9 +104,9 @@ int TApplication::ShowBox(const MessageRecord& rec, int heldAnswer)
 int TApplication::ShowOnScreen(const MessageRecord& rec)
 {
     QMessageBox box;
-    box.setWindowTitle(AnsiToQ(rec.Caption.c_str()));
+    box.setWindowTitle(AnsiToQ(rec.Caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(AnsiToQ(rec.Text.c_str()));
+    box.setText(AnsiToQ(rec.Text));
     if (rec.IsError)
         box.setIcon(QMessageBox::Critical);
     if (rec.Buttons == mbYesNo)

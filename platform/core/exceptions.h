@@ -6,8 +6,13 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole message: a zero byte of a host's text and what follows it included, where
+    // what() ends at the first zero byte.
+    std::string Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Index or value outside its declared range.

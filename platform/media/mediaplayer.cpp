@@ -129,10 +129,11 @@ private:
 
 bool IsWaveName(const String& name) { return SameText(ExtractFileExt(name), ".wav"); }
 
-Uint32 Get32(const std::vector<Uint8>& b, size_t at)
-{
-    return Uint32(b[at]) | Uint32(b[at + 1]) << 8 | Uint32(b[at + 2]) << 16 | Uint32(b[at + 3]) << 24;
-}
+Uint16 Get16(const Uint8* b) { return Uint16(b[0] | b[1] << 8); }
+
+Uint32 Get32(const Uint8* b) { return Uint32(b[0]) | Uint32(b[1]) << 8 | Uint32(b[2]) << 16 | Uint32(b[3]) << 24; }
+
+Uint32 Get32(const std::vector<Uint8>& b, size_t at) { return Get32(b.data() + at); }
 
 void Put32(std::vector<Uint8>& b, size_t at, Uint32 v)
 {
@@ -140,15 +141,65 @@ void Put32(std::vector<Uint8>& b, size_t at, Uint32 v)
         b[at + i] = static_cast<Uint8>(v >> (8 * i));
 }
 
+// What a wave file's header says about its sound, read chunk by chunk from the file itself,
+// so that nothing of the sound is read before its cost is known.
+struct WaveHeader {
+    bool fmt = false;
+    bool data = false;
+    Uint16 channels = 0;
+    Uint16 bits = 0;
+    Uint32 rate = 0;
+    uint64_t dataBytes = 0;   // as far as the file really holds them
+};
+
+// Walks the chunks as the wave reader does (the first "fmt ", the first "data" after it), each
+// length cut to the bytes that really follow. False when the file is no RIFF/WAVE form at all.
+bool ReadWaveHeader(std::ifstream& in, uint64_t size, WaveHeader& h)
+{
+    Uint8 head[12] = {};
+    uint64_t at = 0;
+    if (size >= 12 && in.read(reinterpret_cast<char*>(head), 12) && SDL_memcmp(head, "RIFF", 4) == 0 &&
+        SDL_memcmp(head + 8, "WAVE", 4) == 0)
+        at = 12;
+    else if (size >= 4 && SDL_memcmp(head, "WAVE", 4) == 0)
+        at = 4;   // the reader also takes a wave form whose RIFF header is missing
+    else
+        return false;
+    while (at + 8 <= size) {
+        Uint8 chunk[8];
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), 8))
+            return false;
+        const uint64_t length = std::min<uint64_t>(Get32(chunk + 4), size - (at + 8));
+        if (SDL_memcmp(chunk, "fmt ", 4) == 0 && !h.fmt && length >= 16) {
+            Uint8 fmt[16];
+            if (!in.read(reinterpret_cast<char*>(fmt), 16))
+                return false;
+            h.fmt = true;
+            h.channels = Get16(fmt + 2);
+            h.rate = Get32(fmt + 4);
+            h.bits = Get16(fmt + 14);
+        } else if (SDL_memcmp(chunk, "data", 4) == 0 && h.fmt) {
+            h.data = true;
+            h.dataBytes = length;
+            return true;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 // The file's bytes, with the length of every RIFF chunk cut to the bytes that really follow it:
 // the wave reader reserves a chunk's declared length before it reads, so a damaged header
 // would otherwise make it ask for gigabytes. A file cut short stays playable as far as it goes.
-bool ReadWaveBytes(const String& path, std::vector<Uint8>& bytes)
+bool ReadWaveBytes(std::ifstream& in, uint64_t fileSize, std::vector<Uint8>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    in.clear();
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(fileSize));
+    if (fileSize && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(fileSize)))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const size_t size = bytes.size();
     size_t at = 0;
     if (size >= 12 && SDL_memcmp(bytes.data(), "RIFF", 4) == 0) {
@@ -156,7 +207,7 @@ bool ReadWaveBytes(const String& path, std::vector<Uint8>& bytes)
             Put32(bytes, 4, static_cast<Uint32>(std::min<size_t>(size - 8, UINT32_MAX)));
         at = 12;
     } else if (size >= 4 && SDL_memcmp(bytes.data(), "WAVE", 4) == 0) {
-        at = 4;   // the reader also takes a wave form whose RIFF header is missing
+        at = 4;
     } else {
         return true;
     }
@@ -169,6 +220,158 @@ bool ReadWaveBytes(const String& path, std::vector<Uint8>& bytes)
         }
         at += 8 + length + (length & 1);
     }
+    return true;
+}
+
+String Seconds(int64_t ms) { return IntToStr(ms / 1000) + "." + IntToStr(ms % 1000 / 100) + " s"; }
+
+// The bounds of a sound, applied to what its header says before anything is read and again
+// to what the reader made of it before it is converted. Empty when the sound is within them.
+String WaveOutOfBounds(Uint32 rate, Uint16 channels, uint64_t frames, uint64_t decodedBytes)
+{
+    if (channels < 1 || channels > kMaxWaveChannels)
+        return IntToStr(channels) + " channels (at most " + IntToStr(kMaxWaveChannels) + ")";
+    if (rate < Uint32(kMinWaveRate) || rate > Uint32(kMaxWaveRate))
+        return "sample rate " + IntToStr(int64_t(rate)) + " Hz (" + IntToStr(kMinWaveRate) + " to " +
+            IntToStr(kMaxWaveRate) + " Hz are played)";
+    const uint64_t ms = frames * 1000 / rate;
+    if (ms > uint64_t(kMaxWavePlayMs))
+        return "plays " + Seconds(int64_t(std::min<uint64_t>(ms, INT64_MAX))) + " (at most " +
+            Seconds(kMaxWavePlayMs) + ")";
+    if (decodedBytes > uint64_t(kMaxWaveDecodedBytes))
+        return "too large";
+    return String();
+}
+
+// A wave file read and decoded within the bounds, ready for conversion to the output's format.
+struct DecodedWave {
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 rawLength = 0;
+    DecodedWave() = default;
+    DecodedWave(const DecodedWave&) = delete;
+    DecodedWave& operator=(const DecodedWave&) = delete;
+    ~DecodedWave()
+    {
+        if (raw)
+            SDL_FreeWAV(raw);
+    }
+};
+
+// Reads path as the player plays it. Returns mpeNone, or the player's error code with why set.
+// Every bound holds before the memory it guards is taken: the file's size before it is read,
+// its header's rate and length before it is decoded, the decoded sound's before conversion.
+int LoadWave(const String& path, DecodedWave& w, String& why)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return mpeFileNotFound;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return mpeFileNotFound;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return mpeFileNotFound;
+    if (size > uint64_t(kMaxWaveFileBytes)) {
+        why = "too large";
+        return mpeInvalidFile;
+    }
+    WaveHeader h;
+    if (!ReadWaveHeader(in, size, h) || !h.fmt || !h.data) {
+        why = "not a wave file";
+        return mpeInvalidFile;
+    }
+    // Every format the reader knows takes at least 4 bits a sample (ADPCM), and none decodes
+    // to less than 16 bits a sample; a header that claims fewer bits is held to that.
+    const unsigned inBits = std::max<unsigned>(h.bits, 4);
+    const uint64_t frames = h.channels ? h.dataBytes * 8 / (uint64_t(inBits) * h.channels) : 0;
+    const uint64_t decoded = frames * h.channels * std::max<unsigned>(2, (inBits + 7) / 8);
+    why = WaveOutOfBounds(h.rate, h.channels, frames, decoded);
+    if (!why.empty())
+        return mpeInvalidFile;
+
+    std::vector<Uint8> file;
+    if (!ReadWaveBytes(in, size, file))
+        return mpeFileNotFound;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &w.spec, &w.raw, &w.rawLength)) {
+        w.raw = nullptr;
+        why = SDL_GetError();
+        return mpeInvalidFile;
+    }
+    const unsigned frameBytes = SDL_AUDIO_BITSIZE(w.spec.format) / 8 * w.spec.channels;
+    const uint64_t realFrames = frameBytes ? w.rawLength / frameBytes : 0;
+    why = WaveOutOfBounds(Uint32(std::max(0, w.spec.freq)), w.spec.channels, realFrames, w.rawLength);
+    if (!why.empty() || frameBytes == 0) {
+        if (why.empty())
+            why = "not a wave file";
+        return mpeInvalidFile;
+    }
+    w.rawLength = static_cast<Uint32>(realFrames * frameBytes);
+    return mpeNone;
+}
+
+struct StreamFree {
+    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+using StreamHolder = std::unique_ptr<SDL_AudioStream, StreamFree>;
+
+StreamHolder NewOutputStream(const SDL_AudioSpec& spec)
+{
+    return StreamHolder(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutChannels, kOutRate));
+}
+
+// Converts the decoded sound to the output's format piece by piece, so the conversion never
+// holds more than the sound itself and its result. False (why set) when it cannot be done.
+bool ConvertWave(const DecodedWave& w, std::vector<Sint16>& samples, String& why)
+{
+    StreamHolder stream = NewOutputStream(w.spec);
+    if (!stream) {
+        why = SDL_GetError();
+        return false;
+    }
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(w.spec.format) / 8 * w.spec.channels;
+    const uint64_t frames = w.rawLength / frameBytes;
+    // The result's size is known from the length and the rates; a little room for the resampler.
+    const uint64_t outFrames = frames * kOutRate / uint64_t(w.spec.freq) + 1024;
+    samples.clear();
+    samples.reserve(static_cast<size_t>(outFrames * kOutChannels));
+    const size_t step = frameBytes * 4096;
+    auto drain = [&] {
+        for (;;) {
+            const int available = SDL_AudioStreamAvailable(stream.get());
+            if (available <= 0)
+                return true;
+            const size_t at = samples.size();
+            if ((at + size_t(available) / sizeof(Sint16)) / kOutChannels > outFrames + 4096)
+                return false;
+            samples.resize(at + size_t(available) / sizeof(Sint16));
+            const int got = SDL_AudioStreamGet(stream.get(), samples.data() + at, available);
+            if (got < 0)
+                return false;
+            samples.resize(at + size_t(got) / sizeof(Sint16));
+            if (got == 0)
+                return true;
+        }
+    };
+    for (size_t at = 0; at < w.rawLength; at += step) {
+        const size_t n = std::min<size_t>(step, w.rawLength - at);
+        if (SDL_AudioStreamPut(stream.get(), w.raw + at, int(n)) != 0 || !drain()) {
+            why = "cannot be converted";
+            return false;
+        }
+    }
+    // The resampler holds back the last few milliseconds of what it was given: a tenth of a
+    // second of silence pushes them out, and the result is cut to the sound's own length.
+    const std::vector<Uint8> silence(frameBytes * size_t(w.spec.freq / 10 + 1), w.spec.format == AUDIO_U8 ? 0x80 : 0);
+    if (SDL_AudioStreamPut(stream.get(), silence.data(), int(silence.size())) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0 || !drain()) {
+        why = "cannot be converted";
+        return false;
+    }
+    const size_t length = size_t((frames * kOutRate + uint64_t(w.spec.freq) / 2) / uint64_t(w.spec.freq));
+    samples.resize(std::min(samples.size() - samples.size() % kOutChannels, length * kOutChannels));
+    samples.shrink_to_fit();
     return true;
 }
 
@@ -311,43 +514,13 @@ void TMediaPlayer::Open()
     if (!out)
         Fail(mpeNoDevice, why);
 
-    std::vector<Uint8> file;
-    if (!ReadWaveBytes(path, file))
-        Fail(mpeFileNotFound, FileName);
-    SDL_AudioSpec fileSpec{};
-    Uint8* raw = nullptr;
-    Uint32 rawLength = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &fileSpec, &raw, &rawLength))
-        Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
-    file.clear();
-    file.shrink_to_fit();
-    std::unique_ptr<Uint8, void (*)(Uint8*)> rawHolder(raw, [](Uint8* p) { SDL_FreeWAV(p); });
-
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, AUDIO_S16SYS,
-            kOutChannels, kOutRate) < 0)
-        Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
-    // The converter works in one buffer of len * len_mult bytes, counted in an int.
-    if (cvt.len_mult <= 0 || rawLength > static_cast<Uint32>(INT_MAX / cvt.len_mult))
-        Fail(mpeInvalidFile, FileName + ": too long");
-    std::vector<Uint8> buffer(static_cast<size_t>(rawLength) * cvt.len_mult);
-    if (rawLength)
-        SDL_memcpy(buffer.data(), raw, rawLength);
-    size_t bytes = rawLength;
-    if (cvt.needed) {
-        cvt.buf = buffer.data();
-        cvt.len = static_cast<int>(rawLength);
-        if (SDL_ConvertAudio(&cvt) != 0)
-            Fail(mpeInvalidFile, FileName + ": " + SDL_GetError());
-        bytes = static_cast<size_t>(cvt.len_cvt);
-    }
-    const size_t frame = sizeof(Sint16) * kOutChannels;
-    bytes -= bytes % frame;
-
-    d_->voice.samples.resize(bytes / sizeof(Sint16));
-    if (bytes)
-        SDL_memcpy(d_->voice.samples.data(), buffer.data(), bytes);
+    DecodedWave wave;
+    String detail;
+    const int code = LoadWave(path, wave, detail);
+    if (code != mpeNone)
+        Fail(code, detail.empty() ? FileName : FileName + ": " + detail);
+    if (!ConvertWave(wave, d_->voice.samples, detail))
+        Fail(mpeInvalidFile, FileName + ": " + detail);
     d_->voice.position = 0;
     d_->voice.active = d_->voice.ended = false;
     d_->out = out;
@@ -360,22 +533,12 @@ void TMediaPlayer::Open()
 
 bool IsWaveFile(const String& fileName)
 {
-    const String path = LocalPath(fileName);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    // The same reading and the same bounds as Open: a file this accepts, the player plays.
+    DecodedWave wave;
+    String why;
+    if (LoadWave(LocalPath(fileName), wave, why) != mpeNone)
         return false;
-    std::vector<Uint8> file;
-    if (!ReadWaveBytes(path, file))
-        return false;
-    SDL_AudioSpec spec{};
-    Uint8* raw = nullptr;
-    Uint32 rawLength = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &raw, &rawLength))
-        return false;
-    SDL_FreeWAV(raw);
-    SDL_AudioCVT cvt;
-    return SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutChannels, kOutRate) >= 0;
+    return NewOutputStream(wave.spec) != nullptr;
 }
 
 void TMediaPlayer::Close()

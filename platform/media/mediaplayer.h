@@ -8,6 +8,7 @@
 #include "core/sysutils.h"
 #include "ui/controls.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,17 @@ enum TMPError {
     mpeInvalidFile = 296,    // not a wave file, or a damaged one
     mpeNoDevice = 320,       // no audio output could be opened
 };
+
+// The bounds of a sound the player takes, whatever its file claims: the file's size, its sample
+// rate and channels, how long it plays and what it decodes to. A file outside them is refused
+// (mpeInvalidFile) before its sound is read, so a small file of a very low rate cannot ask
+// for gigabytes of converted sound. The program's own sounds last a few seconds.
+constexpr int64_t kMaxWaveFileBytes = 32 * 1024 * 1024;
+constexpr int64_t kMaxWaveDecodedBytes = 32 * 1024 * 1024;
+constexpr int kMinWaveRate = 4000;
+constexpr int kMaxWaveRate = 96000;
+constexpr int kMaxWaveChannels = 8;
+constexpr int kMaxWavePlayMs = 120 * 1000;
 
 // A command of the player that could not be carried out; the text is the player's ErrorMessage.
 class EMCIDeviceError : public Exception {
@@ -98,6 +110,7 @@ private:
 // The text the class library gives for an error code of the player.
 String MediaErrorText(int code);
 
-// Whether the file is a wave file that the player can open (the same reading as Open, without
-// an audio output): a page of text saved under a sound's name is not one.
+// Whether the file is a wave file that the player can open (the same reading and bounds as
+// Open, without an audio output): a page of text saved under a sound's name is not one, nor is
+// a sound outside the bounds above.
 bool IsWaveFile(const String& fileName);

@@ -108,7 +108,7 @@ void TCanvas::TextOut(int x, int y, const String& text)
     QFont f = Font.ToQFont();
     painter_->setFont(f);
     QFontMetrics m(f);
-    QString t = AnsiToQ(text.c_str());
+    QString t = AnsiToQ(text);
     if (Brush.Style != bsClear)
         painter_->fillRect(x, y, m.horizontalAdvance(t), m.height(), ToQColor(Brush.Color));
     painter_->setPen(ToQColor(Font.Color));
@@ -131,7 +131,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
 
 int TCanvas::TextWidth(const String& text) const
 {
-    return QFontMetrics(Font.ToQFont()).horizontalAdvance(AnsiToQ(text.c_str()));
+    return QFontMetrics(Font.ToQFont()).horizontalAdvance(AnsiToQ(text));
 }
 
 int TCanvas::TextHeight(const String&) const { return QFontMetrics(Font.ToQFont()).height(); }

@@ -312,7 +312,13 @@ void TMemo::CaretToEnd()
     edit_->setTextCursor(c);
 }
 
-void TMemo::SetReadOnly(bool v) { edit_->setReadOnly(v); }
+void TMemo::SetReadOnly(bool v)
+{
+    edit_->setReadOnly(v);
+    // A read-only memo (a log) is never undone: its editor keeps no history of the lines that
+    // came and went, which would grow with every line.
+    edit_->document()->setUndoRedoEnabled(!v);
+}
 void TMemo::SetWordWrap(bool v) { edit_->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 
 void TMemo::Refresh()
@@ -327,6 +333,19 @@ void TMemo::Refresh()
     if (Lines.LastChangeAppended() && shownLines_ > 0 && shownLines_ == Lines.Count() - 1 &&
         d->blockCount() == shownBlocks_ && !d->isEmpty()) {
         edit_->appendPlainText(ToQ(Lines[Lines.Count() - 1]));
+    } else if (const int dropped = Lines.LastChangeDroppedFirst();
+               dropped > 0 && Lines.Count() > 0 && shownLines_ == Lines.Count() + dropped && shownBlocks_ == shownLines_ &&
+               d->blockCount() == shownBlocks_) {
+        // The oldest lines of a log go: with one block a line, their blocks go from the top,
+        // and the rest of the log is not laid out again.
+        // The editor's undo history would keep every line removed: it is not kept for this.
+        const bool undo = d->isUndoRedoEnabled();
+        d->setUndoRedoEnabled(false);
+        QTextCursor c(d);
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, dropped);
+        c.removeSelectedText();
+        d->setUndoRedoEnabled(undo);
     } else {
         QStringList l;
         for (const auto& s : Lines.Items())

@@ -1,5 +1,7 @@
 #include "strings.h"
 
+#include <algorithm>
+
 #include "core/exceptions.h"
 #include "core/files.h"
 
@@ -49,6 +51,15 @@ void TStrings::Delete(int i)
         ListIndexError(i);
     items_.erase(items_.begin() + i);
     Changed();
+}
+
+void TStrings::DeleteFirst(int count)
+{
+    if (count <= 0)
+        return;
+    const int n = std::min(count, Count());
+    items_.erase(items_.begin(), items_.begin() + n);
+    Changed(false, n);
 }
 
 void TStrings::Clear()
@@ -113,10 +124,12 @@ void TStrings::SaveToFile(const String& fileName) const
         throw EInOutError("I/O error writing \"" + fileName + "\"");
 }
 
-void TStrings::Changed(bool appended)
+void TStrings::Changed(bool appended, int droppedFirst)
 {
     appended_ = appended;
+    droppedFirst_ = droppedFirst;
     if (OnChange)
         OnChange();
     appended_ = false;
+    droppedFirst_ = 0;
 }

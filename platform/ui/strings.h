@@ -15,6 +15,8 @@ public:
     int Add(const String& s);
     void Insert(int i, const String& s);
     void Delete(int i);
+    // Deletes the first count lines (all of them when there are fewer) in one change.
+    void DeleteFirst(int count);
     void Clear();
     int IndexOf(const String& s) const;
     // The lines joined with CR LF (each line ended by CR LF).
@@ -27,9 +29,12 @@ public:
     std::function<void()> OnChange;
     // The change just told was one line added at the end (a log may append instead of redrawing).
     bool LastChangeAppended() const { return appended_; }
+    // The change just told was this many lines deleted from the start (0: another change).
+    int LastChangeDroppedFirst() const { return droppedFirst_; }
 
 private:
-    void Changed(bool appended = false);
+    void Changed(bool appended = false, int droppedFirst = 0);
     std::vector<String> items_;
     bool appended_ = false;
+    int droppedFirst_ = 0;
 };

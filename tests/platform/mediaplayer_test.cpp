@@ -12,7 +12,10 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -362,6 +365,138 @@ TEST(MediaPlayerNoOutput, OpenFailsWithTheErrorWhenNoAudioOutputCanBeStarted)
             std::exit(1);
         },
         ::testing::ExitedWithCode(0), "No sound output is available");
+}
+
+// Sounds whose few bytes play for minutes or hours at a very low rate, and a large file at a
+// telephone rate, against a normal sound. Each runs in a process of its own under a small limit
+// of its address space: a player that reserved the converted sound before looking at its
+// length would fail there (or never end), where the bounds refuse the file at once.
+struct BoundsCase {
+    const char* name;
+    int rate;
+    size_t dataBytes;
+    bool plays;
+};
+const BoundsCase kBoundsCases[] = {
+    {"one-hertz.wav", 1, 6000, false},
+    {"ten-hertz.wav", 10, 6000, false},
+    {"phone-32mb.wav", 8000, size_t(kMaxWaveFileBytes) - 44, false},
+    {"normal.wav", 11025, 6000, true},
+};
+
+// The process's address space as it stands, from the kernel's own count.
+rlim_t AddressSpaceInUse()
+{
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeLimited = false;   // the sanitizer's shadow takes terabytes
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
+TEST(MediaPlayerBounds, SoundsPastTheBoundsAreRefusedAtOnceUnderASmallAddressSpace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const BoundsCase& c : kBoundsCases) {
+        SCOPED_TRACE(c.name);
+        auto child = [&] {
+            ScopedTempDir dir;
+            WriteWav(dir.File("warm.wav"), 20);
+            dir.Write(c.name, MakeWavOfSize({c.rate, 8, 1}, c.dataBytes));
+            // The audio output is started before the limit: only the file's cost counts.
+            TMediaPlayer p;
+            p.DeviceType = dtWaveAudio;
+            p.FileName = "warm.wav";
+            p.Open();
+            p.Close();
+            if (kAddressSpaceCanBeLimited) {
+                const rlim_t limit = AddressSpaceInUse() + 96 * 1024 * 1024;
+                const rlimit r{limit, limit};
+                if (setrlimit(RLIMIT_AS, &r) != 0)
+                    std::exit(5);
+            }
+            alarm(60);   // a player that converts for ever ends here, not in the suite
+            const bool wave = IsWaveFile(c.name);
+            p.FileName = c.name;
+            try {
+                p.Open();
+            } catch (const EMCIDeviceError& e) {
+                std::fprintf(stderr, "refused: %s\n", e.what());
+                std::exit(!wave && p.Error() == mpeInvalidFile && p.Mode() == mpNotReady ? 10 : 2);
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "out of memory\n");
+                std::exit(3);
+            }
+            if (!wave)
+                std::exit(4);
+            bool ended = false;
+            p.OnNotify = [&](TObject*) { ended = p.Mode() == mpStopped; };
+            p.Notify = true;
+            p.Play();
+            std::fprintf(stderr, "played %d ms\n", p.Length());
+            std::exit(QTest::qWaitFor([&] { return ended; }, 5000) ? 20 : 6);
+        };
+        EXPECT_EXIT(child(),
+            ::testing::ExitedWithCode(c.plays ? 20 : 10), c.plays ? "played 54[0-9] ms" : "refused: .*" + std::string(c.name));
+    }
+}
+
+// What the refusal says: the file, and the bound it is past.
+TEST(MediaPlayerBounds, TheRefusalNamesTheFileAndTheBound)
+{
+    ScopedTempDir dir;
+    struct Case {
+        WavFormat format;
+        size_t bytes;
+        const char* says;
+    } cases[] = {
+        {{1, 8, 1}, 6000, "sample rate 1 Hz"},
+        {{200000, 8, 1}, 6000, "sample rate 200000 Hz"},
+        {{8000, 8, 1}, size_t(8000) * 121, "plays 121.0 s"},
+        {{11025, 8, 9}, 9000, "9 channels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        dir.Write("bad.wav", MakeWavOfSize(c.format, c.bytes));
+        EXPECT_FALSE(IsWaveFile("bad.wav"));
+        TMediaPlayer p;
+        p.DeviceType = dtWaveAudio;
+        p.FileName = "bad.wav";
+        EXPECT_THROW(p.Open(), EMCIDeviceError);
+        EXPECT_EQ(p.Error(), mpeInvalidFile);
+        EXPECT_NE(p.ErrorMessage().find("bad.wav"), String::npos) << p.ErrorMessage();
+        EXPECT_NE(p.ErrorMessage().find(c.says), String::npos) << p.ErrorMessage();
+    }
+    // A file too large to be a sound is refused by its size alone.
+    {
+        std::ofstream big(dir.File("big.wav"), std::ios::binary);
+        big << MakeWavOfSize({11025, 8, 1}, 0);
+        big.seekp(kMaxWaveFileBytes + 1);
+        big.put('\0');
+    }
+    EXPECT_FALSE(IsWaveFile("big.wav"));
+    // Within the bounds at their edges: the longest sound and the lowest rate still play.
+    dir.Write("edge.wav", MakeWavOfSize({kMinWaveRate, 8, 1}, size_t(kMinWaveRate) * kMaxWavePlayMs / 1000));
+    EXPECT_TRUE(IsWaveFile("edge.wav"));
+    TMediaPlayer p;
+    p.DeviceType = dtWaveAudio;
+    p.FileName = "edge.wav";
+    p.Open();
+    EXPECT_NEAR(p.Length(), kMaxWavePlayMs, 5);
 }
 
 TEST(WavePlayer, PlaysItsFileAndSaysWhenDone)

@@ -7,6 +7,7 @@
 #include "modalbox.h"
 #include "net/basicclientsocket.h"
 #include "ui/forms.h"
+#include "ui/graphics.h"
 #include "ui/stdctrls.h"
 #include "waitfor.h"
 
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -118,6 +120,45 @@ TEST(MessageBoxes, HostTextIsShownLiterallyWithNoLink)
         EXPECT_TRUE(shown.text.contains(QString::fromLatin1(kHtmlAlias)));
     }
     EXPECT_TRUE(opener.opened.empty()) << opener.opened.front().toStdString();
+}
+
+// Host text holding a zero byte is shown whole, in every kind of box and on a canvas: what
+// follows the zero byte is not cut off.
+TEST(MessageBoxes, TextWithAZeroByteIsShownWhole)
+{
+    App().ClearMessages();
+    const String text("Welcome Ann\0 and the rest of the line", 37);
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+    } cases[] = {
+        {"message box", [&] { ShowMessage(text); }},
+        {"error box", [&] { Dispatch([&] { throw EConvertError("'" + text + "' is not a valid integer value"); }); }},
+        {"question", [&] { App().MessageBox(text, "Upgrade", mbYesNo); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownBox shown = ShowRealBox(c.show);
+        ASSERT_TRUE(shown.seen);
+        EXPECT_TRUE(shown.text.contains("and the rest of the line")) << shown.text.toStdString();
+    }
+    EXPECT_NE(App().LastError().find("the rest of the line"), String::npos);
+
+    // On a canvas: the text after the zero byte takes its room and its ink.
+    auto paint = [](const String& t) {
+        QImage img(400, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        TCanvas canvas(&p);
+        canvas.Brush.Style = bsClear;
+        canvas.Font.Color = clBlack;
+        canvas.TextOut(2, 2, t);
+        p.end();
+        return img;
+    };
+    TCanvas measure;
+    EXPECT_GT(measure.TextWidth(text), measure.TextWidth("Welcome Ann") * 2);
+    EXPECT_NE(paint(text), paint("Welcome Ann")) << "the rest of the line is painted";
 }
 
 // Labels and hints draw the same text as text: all of it, tags and all, in the label's own size.

@@ -17,11 +17,10 @@ void Put32(String& s, unsigned v)
 }
 }
 
-String MakeWav(int ms, WavFormat f)
+namespace {
+String WavHeader(const WavFormat& f, unsigned dataBytes)
 {
-    const unsigned frames = static_cast<unsigned>(static_cast<int64_t>(f.rate) * ms / 1000);
     const unsigned blockAlign = static_cast<unsigned>(f.channels * f.bits / 8);
-    const unsigned dataBytes = frames * blockAlign;
     String s = "RIFF";
     Put32(s, 36 + dataBytes);
     s += "WAVEfmt ";
@@ -34,6 +33,22 @@ String MakeWav(int ms, WavFormat f)
     Put16(s, static_cast<unsigned>(f.bits));
     s += "data";
     Put32(s, dataBytes);
+    return s;
+}
+}
+
+String MakeWavOfSize(WavFormat f, size_t dataBytes)
+{
+    String s = WavHeader(f, static_cast<unsigned>(dataBytes));
+    s.append(dataBytes, f.bits == 8 ? '\x80' : '\0');
+    return s;
+}
+
+String MakeWav(int ms, WavFormat f)
+{
+    const unsigned frames = static_cast<unsigned>(static_cast<int64_t>(f.rate) * ms / 1000);
+    const unsigned blockAlign = static_cast<unsigned>(f.channels * f.bits / 8);
+    String s = WavHeader(f, frames * blockAlign);
     for (unsigned i = 0; i < frames; ++i) {
         double v = 0.3 * std::sin(2 * M_PI * 440.0 * i / f.rate);
         for (int c = 0; c < f.channels; ++c) {

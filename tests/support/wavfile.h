@@ -11,5 +11,8 @@ struct WavFormat {
 
 // The bytes of a RIFF/WAVE file holding ms milliseconds of a tone.
 String MakeWav(int ms, WavFormat format = WavFormat());
+// The bytes of a PCM wave file in the format asked for whose data chunk holds dataBytes bytes of
+// silence, whatever that makes its play time (a rate of 1 Hz and 6,000 bytes play 100 minutes).
+String MakeWavOfSize(WavFormat format, size_t dataBytes);
 // Writes MakeWav into a file (folders created as needed).
 void WriteWav(const String& path, int ms, WavFormat format = WavFormat());

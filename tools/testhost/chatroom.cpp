@@ -67,6 +67,17 @@ void ChatRoom::Send(Client& c, const std::string& line)
     Note("> " + (c.nick.empty() ? std::string("(new)") : c.nick) + " " + line);
 }
 
+void ChatRoom::SendFlood(Client& c)
+{
+    std::string out;
+    for (int i = 1; i <= FloodLines; ++i) {
+        out += "S0Flood" + std::to_string(i % 97) + ": line " + std::to_string(i) + " of the flood\r\n";
+        out += "SAGuest" + std::to_string(i) + "\r\n";
+    }
+    c.socket->write(out.data(), static_cast<qint64>(out.size()));
+    Note("> " + c.nick + " " + std::to_string(FloodLines) + " chat lines and as many joins (hostile)");
+}
+
 void ChatRoom::SendToMembers(const std::string& line, const Client* except)
 {
     for (auto& c : clients_)
@@ -164,6 +175,8 @@ void ChatRoom::OnLine(Client& c, const std::string& line)
         if (first)
             for (const std::string& g : Greeting)
                 Send(c, g);
+        if (first && FloodLines > 0)
+            SendFlood(c);
         if (first)
             SendToMembers("SA" + nick, &c);
         break;

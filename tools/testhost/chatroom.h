@@ -39,6 +39,9 @@ public:
 
     // Lines sent to each member once it has named itself, after the member list.
     std::vector<std::string> Greeting;
+    // After the greeting, this many chat lines ("S0") and as many joins ("SA" of members
+    // "Guest1" ...), one after the other, at once: a room of a long evening in a second.
+    int FloodLines = 0;
 
     // Every line received and sent, as "<" / ">" lines.
     std::function<void(const std::string&)> Log;
@@ -56,6 +59,7 @@ private:
     void Send(Client& c, const std::string& line);
     void SendToMembers(const std::string& line, const Client* except = nullptr);
     void SendList(Client& c);
+    void SendFlood(Client& c);
     void Note(const std::string& what);
     Client* Find(QTcpSocket* s);
 

@@ -67,7 +67,7 @@ bool TestHost::ServeSoundSets(const std::string& method, const std::string& path
     const std::string lower = Lower(path);
     for (const SoundSetPage& page : kPages)
         if (lower == page.path) {
-            reply = page.text;
+            reply = Hostile("letter-list") ? LetterList() : page.text;
             return true;
         }
     if (!o_.PackagesFolder.empty()) {

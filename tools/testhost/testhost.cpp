@@ -185,6 +185,8 @@ bool TestHost::StartChatRooms()
         room->Log = [this](const std::string& line) { Note(line); };
         if (Hostile("chat-breaks"))
             room->Greeting = {"S0Eve: two\nparts", "S0Eve: ends in CR\r", "S0Eve: and after the breaks"};
+        if (Hostile("chat-flood"))
+            room->FloodLines = 100000;
         const int port = o_.ChatPort > 0 ? o_.ChatPort + k - 1 : 0;
         if (port > 65535 || !room->Listen(static_cast<quint16>(port))) {
             Stop();
@@ -491,6 +493,9 @@ void TestHost::OnWebConnection(QTcpSocket* s)
                      lowerPath.compare(lowerPath.size() - 4, 4, ".rtf") == 0 ? NewsFlood() : std::string();
                  !flood.empty())
             reply = std::move(flood);
+        else
+        if (method == "GET" && Hostile("slow-wave") && lowerPath == "/sounds/null.wav")
+            reply = SlowWave();
         else
         if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
             reply = LoginPage();

@@ -164,6 +164,11 @@ public:
     static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
     static constexpr const char* kPictureBombName = "logo.jpg";
     static std::string PictureBomb();
+    // The "null.wav" of "slow-wave": a PCM wave file, mono, 8 bits, 1 Hz, of 6,000 data bytes
+    // (6,044 bytes in all), which would play for 100 minutes.
+    static std::string SlowWave();
+    // The three list pages of "letter-list": "count:999%" and a megabyte of the letter "c".
+    static std::string LetterList();
     // One tick of the host's clock, for an owner that runs the host on a clock of its own
     // (with TickMs so long that the host's timer never fires).
     void Step() { Tick(); }

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -36,6 +37,31 @@ std::string TestHost::NewsFlood() const
     }
     return doc;
 }
+
+std::string TestHost::SlowWave()
+{
+    auto put = [](std::string& s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t data = 6000;
+    std::string s = "RIFF";
+    put(s, 36 + data, 4);
+    s += "WAVEfmt ";
+    put(s, 16, 4);
+    put(s, 1, 2);   // PCM
+    put(s, 1, 2);   // mono
+    put(s, 1, 4);   // 1 Hz
+    put(s, 1, 4);   // bytes a second
+    put(s, 1, 2);   // block
+    put(s, 8, 2);   // bits
+    s += "data";
+    put(s, data, 4);
+    s.append(data, '\x80');
+    return s;
+}
+
+std::string TestHost::LetterList() { return "count:999%" + std::string(1024 * 1024, 'c'); }
 
 bool TestHost::PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body)
 {

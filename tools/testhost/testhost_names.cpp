@@ -38,6 +38,9 @@ const std::vector<BehaviourName>& HostileNames()
         {"chat-breaks", "chat members are greeted with lines holding a lone LF and a CR"},
         {"paragraph-flood", "the news is \"{\\rtf1 \" and four million empty paragraphs (16 MB)"},
         {"run-flood", "the news is one paragraph of 800,000 runs"},
+        {"slow-wave", "null.wav is a 6,044-byte PCM wave of 1 Hz"},
+        {"letter-list", "the sound-set lists are \"count:999%\" and a megabyte of the letter c"},
+        {"chat-flood", "every chat room sends each member 100,000 lines and 100,000 joins"},
         {"trickle", "every HTTP reply sends one byte of its body every 5 seconds"},
     };
     return names;

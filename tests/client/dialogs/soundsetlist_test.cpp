@@ -3,9 +3,11 @@
 #include "dialogs/soundsetlist.h"
 
 #include "core/exceptions.h"
+#include "game/loginreply.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 
 TEST(SoundSetList, NamesByCount)
@@ -57,6 +59,72 @@ TEST(SoundSetList, ShoutQuantities)
     EXPECT_EQ(SoundSetQuantity(text, 3), "12");
     EXPECT_EQ(SoundSetQuantity(text, 1), "4");
     EXPECT_EQ(SoundSetQuantity(text, 2), "");
+}
+
+// The list is read in one pass, yet reads as a search of each key from the start would: the
+// first occurrence of a key counts wherever it stands (inside another key or value too), and a
+// value ends at the next "%" within 1024 characters. Texts made of the keys' own pieces, in
+// every order, are read alike by both.
+TEST(SoundSetList, OnePassReadsAsASearchOfEachKeyFromTheStart)
+{
+    const std::vector<String> pieces = {"count:", "cset", "bset", "aset", "qty", "qty:", "1", "2", "0", "12",
+        "999", "1000", ":", "%", "c", "x", "Kelly", " ", "count:2%", "count:3%", "cset1:", "bset2qty:"};
+    std::mt19937 rng(22);
+    auto reference = [](const String& text, const String& prefix) {
+        std::vector<String> names;
+        const int count = std::min(StrToInt(ReplyValue("count:", text)), kMaxSoundSets);
+        for (int i = 1; i <= count; ++i)
+            names.push_back(ReplyValue(prefix + IntToStr(i) + ":", text));
+        return names;
+    };
+    int read = 0;
+    for (int round = 0; round < 20000; ++round) {
+        String text = round % 2 ? "count:" + IntToStr(int(rng() % 14)) + "%" : String();
+        const int n = int(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            text += pieces[rng() % pieces.size()];
+        if (round % 97 == 0)
+            text += "cset1:" + String(1100, 'v') + "%";   // a value past 1024 characters reads empty
+        for (const char* prefix : {"cset", "bset", "aset"}) {
+            std::vector<String> expected;
+            bool bad = false;
+            try {
+                expected = reference(text, prefix);
+            } catch (const EConvertError&) {
+                bad = true;
+            }
+            if (bad) {
+                EXPECT_THROW(SoundSetNames(text, prefix), EConvertError) << text;
+                continue;
+            }
+            ASSERT_EQ(SoundSetNames(text, prefix), expected) << text;
+            ++read;
+        }
+        for (int set = 1; set <= 13; ++set)
+            ASSERT_EQ(SoundSetQuantity(text, set), ReplyValue("bset" + IntToStr(set) + "qty:", text)) << text;
+    }
+    EXPECT_GT(read, 10000) << "most texts carry a count";
+}
+
+// The reply that held the window for seconds, "count:999%" and a megabyte of one letter: 999
+// empty names, read in one pass; the names of a page at the bound are all read.
+TEST(SoundSetList, AMegabyteOfOneLetterAndAFullPage)
+{
+    const String letters = "count:999%" + String(1024 * 1024, 'c');
+    TSoundSetList list(letters);
+    EXPECT_EQ(list.Count(), 999);
+    EXPECT_EQ(list.Names("cset"), std::vector<String>(999));
+    EXPECT_EQ(list.Quantity(999), "");
+
+    String page = "count:999%";
+    for (int i = 1; i <= 999; ++i)
+        page += "bset" + IntToStr(i) + ":Shout set " + IntToStr(i) + "%bset" + IntToStr(i) + "qty:" + IntToStr(i % 40) + "%";
+    ASSERT_LE(int64_t(page.size()), kMaxSoundSetListBytes) << "a page of every set fits the bound";
+    const std::vector<String> names = TSoundSetList(page).Names("bset");
+    ASSERT_EQ(names.size(), 999u);
+    EXPECT_EQ(names[0], "Shout set 1");
+    EXPECT_EQ(names[998], "Shout set 999");
+    EXPECT_EQ(TSoundSetList(page).Quantity(998), "38");
 }
 
 TEST(SoundSetList, ProgressIsExactForAnySize)

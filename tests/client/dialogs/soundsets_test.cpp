@@ -205,6 +205,45 @@ TEST_F(SoundSets, AHugeCountLooksUpAtMost999Names)
     EXPECT_TRUE(App().Messages().empty());
 }
 
+// A list reply is a page: "count:999%" and a megabyte of one letter is refused as a failed
+// connection in every dialog, which goes with its sounds back; a page of 999 sets, padded to
+// the bound, is read whole.
+TEST_F(SoundSets, AListPastItsBoundIsRefusedAndAFullPageIsRead)
+{
+    const String letters = "count:999%" + String(1024 * 1024, 'c');
+    for (const char* page : {kCallerList, kShoutList, kHostList})
+        web.Route(page, Ok(letters));
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        App().ClearMessages();
+        Form1->SoundsMuted = true;
+        TSoundSetForm* d = c.form();
+        d->Show();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], "Error: Connection Failed");
+        EXPECT_FALSE(d->Visible());
+        EXPECT_FALSE(Form1->SoundsMuted);
+        EXPECT_LE(d->ListBox1->Items.Count(), 1);
+    }
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        const String prefix = String(c.name) == "getcset" ? "cset" : String(c.name) == "getbings" ? "bset" : "aset";
+        String text = "count:999%";
+        for (int i = 1; i <= 999; ++i)
+            text += prefix + IntToStr(i) + ":Set " + IntToStr(i) + "%";
+        text.append(size_t(kMaxSoundSetListBytes) - text.size(), ' ');
+        web.Route(c.page, Ok(text));
+        App().ClearMessages();
+        TSoundSetForm* d = c.form();
+        d->Show();
+        EXPECT_TRUE(Boxes().empty());
+        const std::vector<String>& items = d->ListBox1->Items.Items();
+        ASSERT_EQ(items.size(), prefix == "aset" ? 999u : 1000u);
+        EXPECT_EQ(items.back(), "Set 999");
+        d->Hide();
+    }
+}
+
 TEST_F(SoundSets, ASignedCallerPackageReplacesTheOldVoiceAndIsOpenedOnce)
 {
     site.Route("/sounds/cset2.exe", Ok(Sample("signed.exe")));

@@ -275,8 +275,10 @@ TEST_F(ChatRoom, LinesAfterOneHoldingALoneCrOrLfAreStillAppended)
     EXPECT_TRUE(shown.endsWith("Bob: line 49\nAnn: last"));
 }
 
-// Members come one a line and join the list one at a time; the list shows them all.
-TEST_F(ChatRoom, TenThousandListedMembersAreAddedOneAtATime)
+// Members come one a line and join the list one at a time, up to the list's bound; members past
+// it, listed or joining, are dropped with one line in the log for the whole visit, and the
+// next list from the room starts again.
+TEST_F(ChatRoom, ListedMembersAreAddedOneAtATimeUpToTheBound)
 {
     Enter();
     QListWidget* w = f->ListBox1->List();
@@ -286,15 +288,44 @@ TEST_F(ChatRoom, TenThousandListedMembersAreAddedOneAtATime)
     for (int i = 0; i < 10000; ++i)
         lines += "SLMember" + std::to_string(i) + "\r\n";
     room.Send(lines);
-    Room("SAJoiner", [&] { return w->count() == 10002; });
+    const int logBefore = f->mChat->Lines.Count();
+    Room("SAJoiner", [&] { return LastLog().find("members") != String::npos; });
+    Room("S0Ann: after the joiner", [&] { return LastLog() == "Ann: after the joiner"; });
+    EXPECT_EQ(w->count(), kChatMembers);
+    EXPECT_EQ(f->ListBox1->Items.Count(), kChatMembers);
     EXPECT_EQ(w->item(0), first);   // the rows shown before stay as they were
     EXPECT_EQ(w->item(1)->text(), "Member0");
-    EXPECT_EQ(w->item(10000)->text(), "Member9999");
-    EXPECT_EQ(w->item(10001)->text(), "Joiner");
-    EXPECT_EQ(f->ListBox1->Items.Count(), 10002);
-    EXPECT_EQ(LastLog(), "Joiner joined");
-    // The next list from the room starts again.
+    EXPECT_EQ(w->item(kChatMembers - 1)->text(), QString::fromStdString("Member" + std::to_string(kChatMembers - 2)));
+    EXPECT_EQ(f->mChat->Lines.Count(), logBefore + 2) << "one notice, no line for the dropped joiner";
+    EXPECT_EQ(f->mChat->Lines[logBefore], "The room lists more than " + IntToStr(kChatMembers) + " members; those past them are not shown.");
+    // The next list from the room starts again, and its members fit.
     Room("S1", [&] { return w->count() == 0; });
+    Room("SANewcomer", [&] { return w->count() == 1; });
+    EXPECT_EQ(LastLog(), "Newcomer joined");
+}
+
+// A room that talks all evening: the log keeps its most recent lines, the oldest going a few
+// hundred at a time, and the newest line is always the last one shown.
+TEST_F(ChatRoom, TheLogKeepsItsMostRecentLines)
+{
+    Enter();
+    std::string lines;
+    const int sent = kChatLogLines + kChatLogTrim + 700;
+    for (int i = 1; i <= sent; ++i)
+        lines += "S0Bob: line " + std::to_string(i) + "\r\n";
+    room.Send(lines);
+    room.SendLine("S0Ann: last");
+    // Six thousand lines take their time on a busy machine.
+    ASSERT_TRUE(WaitFor([&] { return LastLog() == "Ann: last"; }, 60000));
+    const int kept = f->mChat->Lines.Count();
+    EXPECT_GE(kept, kChatLogLines);
+    EXPECT_LE(kept, kChatLogLines + kChatLogTrim);
+    // The lines kept are the last ones, in order, and the editor shows the same.
+    EXPECT_EQ(f->mChat->Lines[kept - 2], "Bob: line " + IntToStr(sent));
+    EXPECT_EQ(f->mChat->Lines[0], "Bob: line " + IntToStr(sent - kept + 2));
+    EXPECT_EQ(f->mChat->Editor()->document()->blockCount(), kept);
+    EXPECT_EQ(f->mChat->Editor()->document()->firstBlock().text().toStdString(), f->mChat->Lines[0]);
+    EXPECT_TRUE(f->mChat->Editor()->toPlainText().endsWith("Bob: line " + QString::number(sent) + "\nAnn: last"));
 }
 
 // The Windows Western code page both ways: typed keys reach the room as its bytes, and the

@@ -448,6 +448,48 @@ TEST_F(Fetch, ABodyThatIsNotTheFileNeverReplacesTheFileThere)
     }
 }
 
+// A sound that is a wave file but past the player's bounds (a very low rate, or a large file
+// of a telephone rate) is refused like any body that is no sound: it never takes its name,
+// nothing plays, the fetch's own message comes once and the sound stays on. A normal sound of
+// the same size is taken and played.
+TEST_F(Fetch, ASoundPastThePlayersBoundsNeverTakesItsName)
+{
+    struct Case {
+        const char* what;
+        int rate;
+        size_t bytes;
+        bool taken;
+    } cases[] = {
+        {"1 Hz", 1, 6000, false},
+        {"10 Hz", 10, 6000, false},
+        {"8000 Hz, 32 MB", 8000, size_t(kMaxWaveFileBytes) - 44, false},
+        {"11025 Hz", 11025, 6000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const String body = MakeWavOfSize({c.rate, 8, 1}, c.bytes);
+        files.Route("/sounds/null.wav", Ok(body));
+        TMediaPlayer::ClearPlayHistory();
+        App().ClearMessages();
+
+        Dispatch([] { Form1->CheckSound("null.wav"); });
+
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_FALSE(gifdownload->Visible());
+        EXPECT_EQ(Form1->SoundOn, "TRUE");
+        if (c.taken) {
+            EXPECT_EQ(dir.Read("sounds/null.wav").size(), body.size());
+            EXPECT_TRUE(WaitFor([&] { return Played().size() >= 1; }));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_FALSE(InFolder("sounds/null.wav"));
+            EXPECT_EQ(Boxes(), std::vector<String>{kUnable + String("null.wav")});
+            EXPECT_TRUE(Played().empty());
+        }
+        DeleteFile("sounds\\null.wav");
+    }
+}
+
 // Closing the main window while a file comes ends the transfer: no file, no temp file, no hand-
 // back and not a word, neither the fetcher's message nor the default error box.
 TEST_F(Fetch, QuittingDuringAFetchHandsNothingBack)

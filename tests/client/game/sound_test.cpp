@@ -236,6 +236,24 @@ TEST_F(Sound, APlayerFailureIsShownAndTurnsTheSoundOff)
     EXPECT_TRUE(Played().empty()) << "the sound stays off";
 }
 
+// A welcome sound of 6,000 bytes at 1 Hz would play for 100 minutes: it is refused like any
+// sound the player cannot play, reported once, and the sound goes off; the client goes on.
+TEST_F(Sound, ASoundPastThePlayersBoundsIsReportedOnceLikeAnyFailure)
+{
+    dir.Write("sounds/welcome.wav", MakeWavOfSize({1, 8, 1}, 6000));
+    f->PlayWave("welcome");
+    ASSERT_EQ(App().Messages().size(), 1u);
+    const String text = App().Messages()[0].Text;
+    EXPECT_EQ(text.rfind("ErrorCode: 0\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("welcome.wav"), String::npos) << text;
+    EXPECT_NE(text.find("sample rate 1 Hz"), String::npos) << text;
+    EXPECT_EQ(f->SoundOn, "FALSE");
+    EXPECT_TRUE(Played().empty());
+    f->PlayWave("B1");
+    f->PlayOrBeep("lastcall.wav");
+    EXPECT_EQ(App().Messages().size(), 1u) << "one box, then the sound is off";
+}
+
 TEST_F(Sound, AQueuedFileThatFailsIsReportedOnceAndTheQueueGoesOn)
 {
     dir.Write("sounds/G50.wav", "not a wave at all");
