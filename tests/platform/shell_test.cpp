@@ -71,6 +71,22 @@ TEST(Shell, AnOpenerThatFailsIsReported)
     shell::SetOpener(before);
 }
 
+// The wait for the opener's answer is not a freeze: a timer due meanwhile fires, as it would
+// under an open box, and the answer still decides.
+TEST(Shell, TheProgramGoesOnWhileTheOpenerAnswers)
+{
+    ScopedTempDir dir;
+    dir.Write("slow.sh", "#!/bin/sh\nsleep 1\nexit 3\n");
+    ASSERT_EQ(chmod(dir.File("slow.sh").c_str(), 0755), 0);
+    const String before = shell::Opener();
+    shell::SetOpener(dir.File("slow.sh"));
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    EXPECT_FALSE(shell::Open(dir.File("package.exe")));
+    EXPECT_TRUE(ticked);
+    shell::SetOpener(before);
+}
+
 TEST(Shell, AProgramThatCannotStartIsReported)
 {
     ScopedTempDir dir;
