@@ -74,6 +74,20 @@ protected:
         LogIn();
         Serve("PPL!S6", TenSlots(first));
     }
+    // Logged in, moved from the waiting channel to the game channel, and sales opened there by
+    // the status line given.
+    void EnterSales(const std::string& statusLine)
+    {
+        const int waits = wait.Accepted();
+        const int games = game.Accepted();
+        LogInWithSlots();
+        ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
+        wait.SendLine("PPLACKBUY1");
+        ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
+        WaitFor([] { return false; }, 20);
+        game.SendLine(statusLine);
+        ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+    }
     // What the first sales status of a game does to the slots (handled with the game cycle).
     void OpenSales()
     {

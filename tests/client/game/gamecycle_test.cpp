@@ -71,18 +71,7 @@ protected:
     void Ticks(int n) { clock.Advance(1000LL * n); }
 
     // Logged in, moved to the game channel, sales opened by the first status line.
-    void ToSales(int seconds, const std::string& number = "000001")
-    {
-        const int waits = wait.Accepted();
-        const int games = game.Accepted();
-        LogInWithSlots();
-        ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
-        wait.SendLine("PPLACKBUY1");
-        ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-        WaitFor([] { return false; }, 20);
-        game.SendLine(Status(number, seconds));
-        ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
-    }
+    void ToSales(int seconds, const std::string& number = "000001") { EnterSales(Status(number, seconds)); }
     void Buy(const std::string& ticket = "000001.00000.00001", const std::string& balance = "24.00")
     {
         f->tbimage->Click();

@@ -55,15 +55,7 @@ protected:
     // of the first status line is the origin of At.
     void ToSales(int seconds)
     {
-        const int waits = wait.Accepted();
-        const int games = game.Accepted();
-        LogInWithSlots();
-        ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
-        wait.SendLine("PPLACKBUY1");
-        ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-        WaitFor([] { return false; }, 20);
-        game.SendLine(Status("000001", seconds));
-        ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
+        EnterSales(Status("000001", seconds));
         origin = clock.NowMs();
     }
     // Moves the clock on to ms after the first status line (tick k falls at k * 1000).
