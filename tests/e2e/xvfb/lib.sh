@@ -45,26 +45,27 @@ e2e_init() {
   unset WAYLAND_DISPLAY
 }
 
-# e2e_start_display: a private Xvfb screen; DISPLAY points at it.
+# e2e_start_display: a private Xvfb screen; DISPLAY points at it. The server takes a free
+# display number itself and writes it to the file, so scripts running side by side never meet
+# on one screen.
 e2e_start_display() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
-    local pid=$!
-    local i
-    for i in $(seq 1 50); do
-      if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-        E2E_PIDS+=("$pid")
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$pid" 2>/dev/null || true
+  local out="$E2E_WORK/display" n="" i
+  : >"$out"
+  Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>"$out" >"$E2E_WORK/xvfb.log" 2>&1 &
+  local pid=$!
+  E2E_PIDS+=("$pid")
+  for i in $(seq 1 $((100 * ${E2E_PATIENCE:-3}))); do
+    # The number is written with its line end once the server takes connections.
+    if [ "$(wc -l <"$out")" -ge 1 ]; then
+      n="$(tr -dc 0-9 <"$out")"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
-  e2e_fail "no X screen could be started"
+  [ -n "$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+    e2e_fail "no X screen could be started: $(cat "$E2E_WORK/xvfb.log")"
+  export DISPLAY=":$n"
 }
 
 # e2e_start_host [test host options...]: the local test host on free loopback ports; sets
