@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::array<Slot, 11> before;
     for (int k = 1; k <= 10; ++k)
         before[size_t(k)] = SlotOf(k);
+    // With fewer than five seconds left, a buy that leaves the player without a card logs the
+    // player off.
+    const bool logOffDue = f.CountdownOn && f.LoggedIn && f.SecondsToStart < 5;
     App().ClearMessages();
     Dispatch([&] { f.RouteRequestReply(line); });
 
@@ -144,6 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!f.RequestBusy && f.CurrentCard == 1);
     } else if (route.Kind == hmWinners) {
         FUZZ_CHECK(!f.RequestBusy);
+    }
+    if (sent == rqBuy && logOffDue && !f.CardBought && !failed) {
+        // A buy answered with anything but its card, or not answered, ends in the log-off,
+        // which clears every slot.
+        FUZZ_CHECK(!f.LoggedIn);
+        mayChange.fill(true);
     }
     for (int k = 1; k <= 10; ++k)
         if (!mayChange[size_t(k)])
