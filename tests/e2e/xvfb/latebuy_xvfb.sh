@@ -7,8 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init latebuy
 e2e_start_display
 # The buy is answered 24 seconds after the host takes it; pressed with 26 seconds of sales left,
-# the answer comes with about two left.
-sales=40
+# the answer comes with about two left. The sales are long enough for a slow login (a sanitizer
+# build on a busy machine) to be over well before that moment.
+sales=90
 delay=24
 e2e_start_host --fault slow-buy --buy-delay-ms $((delay * 1000)) --alias Player123 --wait-lines 1 \
   --wait-ms 300 --tick-ms 1000 --sales-seconds "$sales" --balance 10.00 --card-price 0.25 \
