@@ -11,24 +11,11 @@ e2e_start_display
 SIGNED="$PL_BUILD/testsign/signed.exe"
 CDP="$PL_BUILD/testsign/cdp.exe"
 [ -s "$SIGNED" ] && [ -s "$CDP" ] || e2e_fail "no signed samples in $PL_BUILD/testsign"
-mkdir -p "$E2E_WORK/bin"
-cat >"$E2E_WORK/bin/xdg-open" <<SH
-#!/bin/sh
-printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
-SH
-chmod +x "$E2E_WORK/bin/xdg-open"
-export PATH="$E2E_WORK/bin:$PATH"
+e2e_record_opener
 
-# Each part has a test host of its own; the one before goes, so its ports file and log do too.
-next_host() {
-  [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null || true
-  rm -f "$E2E_WORK/ports"
-  e2e_start_host "$@"
-  HOST_PID="${E2E_PIDS[-1]}"
-}
 
 # The client: the login page streams without end.
-next_host --hostile endless-reply
+e2e_next_host --hostile endless-reply
 e2e_stage_client
 e2e_start_client
 main="$(e2e_window "DIVOZerev v4.66")"
@@ -48,7 +35,7 @@ wait "$E2E_CLIENT_PID" 2>/dev/null || true
 
 # The client again: every picture and the news come without end. Each fetch stops at its bound
 # and says so; the boxes are answered as they come.
-next_host --hostile endless-body --winners hostile.gif
+e2e_next_host --hostile endless-body --winners hostile.gif
 mv "$E2E_CLIENT" "$E2E_WORK/client-endless-reply"   # a program folder as new
 e2e_stage_client
 e2e_start_client
@@ -108,7 +95,7 @@ updater_gone() {
 }
 
 # A captive portal answers in place of the file: the good file of an earlier run stays.
-next_host --hostile captive-portal --update-file "$SIGNED"
+e2e_next_host --hostile captive-portal --update-file "$SIGNED"
 cp "$SIGNED" "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" portal
 e2e_expect_log host.log "captive portal" 10
@@ -123,7 +110,7 @@ cmp -s "$E2E_CLIENT/kavotmp.exe" "$SIGNED" || e2e_fail "the earlier good file wa
 kill "$UPDATER_PID"
 
 # A length that no count holds: a failed reply, shown in the error box; the good file stays.
-next_host --hostile huge-length --update-file "$SIGNED"
+e2e_next_host --hostile huge-length --update-file "$SIGNED"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" huge
 error="$(e2e_window "plupdate" 10)"
 e2e_shot huge-length-error
@@ -137,7 +124,7 @@ for i in $(seq 1 40); do
   ss -ltn 2>/dev/null | grep -q "127.43.0.1:8089 " || break
   sleep 0.25
 done
-next_host --hostile crl-hang --update-file "$CDP"
+e2e_next_host --hostile crl-hang --update-file "$CDP"
 e2e_expect_log host.log "crl: listening on 127.43.0.1:8089" 5
 rm -f "$E2E_CLIENT/kavotmp.exe"
 run_updater "http://127.0.0.1:$WEB_PORT/updates/plwin32.exe" crl

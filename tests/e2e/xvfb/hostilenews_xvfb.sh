@@ -9,25 +9,13 @@ e2e_init hostilenews
 e2e_start_display
 SIGNED="$PL_BUILD/testsign/signed.exe"
 [ -s "$SIGNED" ] || e2e_fail "no signed sample in $PL_BUILD/testsign"
-mkdir -p "$E2E_WORK/bin"
-cat >"$E2E_WORK/bin/xdg-open" <<SH
-#!/bin/sh
-printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
-SH
-chmod +x "$E2E_WORK/bin/xdg-open"
-export PATH="$E2E_WORK/bin:$PATH"
+e2e_record_opener
 
-next_host() {
-  [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null || true
-  rm -f "$E2E_WORK/ports"
-  e2e_start_host "$@"
-  HOST_PID="${E2E_PIDS[-1]}"
-}
 
 # The news of the first login is one of the floods: shown cut, and the waiting channel opens.
 news_flood() {
   local option="$1" client_dir
-  next_host --hostile "$option" --packages "$PL_BUILD/testhost-files/packages"
+  e2e_next_host --hostile "$option" --packages "$PL_BUILD/testhost-files/packages"
   [ -n "${E2E_CLIENT:-}" ] && [ -d "$E2E_CLIENT" ] && mv "$E2E_CLIENT" "$E2E_WORK/client-before-$option"
   e2e_stage_client
   e2e_start_client
@@ -59,7 +47,7 @@ kill "$E2E_CLIENT_PID"; wait "$E2E_CLIENT_PID" 2>/dev/null || true
 
 # A package that is a captive portal's page: "File Download Failed", and the package from
 # before is still there, byte for byte.
-next_host --hostile captive-portal --packages "$PL_BUILD/testhost-files/packages"
+e2e_next_host --hostile captive-portal --packages "$PL_BUILD/testhost-files/packages"
 mv "$E2E_CLIENT" "$E2E_WORK/client-before-portal"
 e2e_stage_client
 e2e_start_client

@@ -331,3 +331,24 @@ e2e_wait_region_change() {
   done
   e2e_fail "the window's region $2 did not change after $((${5:-10} * E2E_PATIENCE))s"
 }
+
+# e2e_record_opener: the desktop opener is a stand-in that writes each thing it is handed, one
+# a line, to $E2E_WORK/opened.log.
+e2e_record_opener() {
+  mkdir -p "$E2E_WORK/bin"
+  cat >"$E2E_WORK/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
+SH
+  chmod +x "$E2E_WORK/bin/xdg-open"
+  export PATH="$E2E_WORK/bin:$PATH"
+}
+
+# e2e_next_host [test host options...]: a test host of its own for the next part of a script;
+# the one before goes, and so do its ports file and log.
+e2e_next_host() {
+  [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null || true
+  rm -f "$E2E_WORK/ports"
+  e2e_start_host "$@"
+  HOST_PID="${E2E_PIDS[-1]}"
+}
