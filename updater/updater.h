@@ -14,6 +14,11 @@
 
 namespace updater {
 
+// Held while the updater runs, in its working folder (the client's program folder): one update
+// at a time there, and the client leaves the update's part file alone meanwhile (the client
+// names the same file).
+constexpr const char* kLockFile = "plupdate.lock";
+
 class TForm1 : public TForm {
 public:
     // The program's argument list as it was started (args[0] the program).

@@ -16,6 +16,7 @@
 #include "net/retrydelay.h"
 
 class TDrawGrid;
+struct SettingsReadNotes;
 class BingoCard;
 class TColorDialog;
 class TepEfRndBtn;
@@ -192,10 +193,24 @@ public:
     void ApplyLanguageTexts();
     void LoadDefaults();
     void SaveDefaults();
-    // The last save failed and the player was told (once) in the status line.
+    // The last save failed (the status line says so at every failed save).
     bool SettingsSaveFailed = false;
+    // A failed save has been told in a box this run (once a run).
+    bool SettingsSaveFailureShown = false;
     // The last save left the password out for want of a usable key, and the player was told.
     bool PasswordKeyFailed = false;
+    // What the start-up found in the settings file and the password's key, told once the
+    // windows stand (ShowStartupNotices): the file could not be read whole; the remembered
+    // password could not be read (and why).
+    String SettingsReadNotice;
+    String PasswordNotice;
+    // The remembered password was protected under a key that others could read: the file is
+    // saved without it at once.
+    bool DropExposedPassword = false;
+    void TakeSettingsNotes(const SettingsReadNotes& notes);
+    // Called once the main window and the login dialog are shown: the boxes of the above, the
+    // password's at the login dialog.
+    void ShowStartupNotices();
 
     // ---- host connection and protocol
     void Connect();

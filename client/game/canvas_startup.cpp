@@ -5,6 +5,8 @@
 
 #include "core/files.h"
 #include "langutils.h"
+#include "loginform.h"
+#include "os/dataprotect.h"
 #include "settings.h"
 #include "sitesettings.h"
 #include "ui/cursors.h"
@@ -12,6 +14,8 @@
 #include "ui/eproundbtn.h"
 #include "net/basicclientsocket.h"
 #include "ui/grids.h"
+
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -187,26 +191,90 @@ void TForm1::ApplyLanguageTexts()
 void TForm1::LoadDefaults()
 {
     String line;
-    if (!ReadSettingsFile(kSettingsFile, line))
+    if (!ReadSettingsFile(kSettingsFile, line)) {
+        // There but not readable at all: as without a file, and the player hears of it.
+        if (FileExists(kSettingsFile))
+            TakeSettingsNotes(SettingsReadNotes{true, false, false});
         return;
-    String prefix = ReadSettingsLine(*this, line);
+    }
+    SettingsReadNotes notes;
+    String prefix = ReadSettingsLine(*this, line, &notes);
     SetCaption(prefix + " v" + ClientVersion);
+    TakeSettingsNotes(notes);
+}
+
+namespace {
+String SettingsPath() { return ProgramFolder().empty() ? String(kSettingsFile) : ProgramFolder() + "/" + kSettingsFile; }
+}
+
+void TForm1::TakeSettingsNotes(const SettingsReadNotes& notes)
+{
+    if (notes.Damaged)
+        SettingsReadNotice = "The settings file " + SettingsPath() +
+                             " could not be read whole. What could be read is kept; the rest "
+                             "starts from its defaults and is saved anew.";
+    if (!notes.PasswordUnreadable)
+        return;
+    // Nothing logs in by itself with a password that could not be read: the player types it.
+    Password.clear();
+    AskPassword = "TRUE";
+    if (notes.KeyExposed) {
+        // What that key protected may have been read: it is never used again, and the password
+        // it protected goes from the file.
+        dataprotect::ReplaceKey();
+        DropExposedPassword = true;
+        PasswordNotice = "The key file " + dataprotect::KeyFile() +
+                         " that protected your remembered password could be read by others, so a "
+                         "new key has been made and the password is no longer remembered. Please "
+                         "type your password again.";
+    } else {
+        PasswordNotice = "Your remembered password could not be read. Please type it again.";
+    }
+}
+
+void TForm1::ShowStartupNotices()
+{
+    if (std::exchange(DropExposedPassword, false))
+        SaveDefaults();
+    const String settings = std::exchange(SettingsReadNotice, String());
+    const String password = std::exchange(PasswordNotice, String());
+    if (settings.empty() && password.empty())
+        return;
+    // Once the loop runs, over the windows that stand by then.
+    PostToLoop([settings, password] {
+        if (!settings.empty())
+            ShowMessage(settings);
+        if (!password.empty()) {
+            // The player wanted it remembered: the box stays ticked for the password typed now.
+            if (logindialog)
+                logindialog->CheckBox1->SetChecked(true);
+            ShowMessage(password);
+        }
+    });
 }
 
 void TForm1::SaveDefaults()
 {
     bool passwordDropped = false;
     const String line = BuildSettingsLine(*this, &passwordDropped);
-    if (!WriteSettingsFile(kSettingsFile, line)) {
-        // The old file stays as it was; say so once, not at every save.
-        if (!SettingsSaveFailed)
-            status->SetCaption("Settings could not be saved to " + String(kSettingsFile));
+    String why;
+    if (!WriteSettingsFile(kSettingsFile, line, &why)) {
+        // The old file stays as it was. The status line says so at every failed save, the box
+        // once a run.
         SettingsSaveFailed = true;
+        status->SetCaption("Settings could not be saved to " + String(kSettingsFile) + ": " + why);
+        if (!std::exchange(SettingsSaveFailureShown, true)) {
+            const String text = "Your settings could not be saved to " + SettingsPath() + ": " + why +
+                                ". Changes made now are lost at the end of this run unless a later "
+                                "save succeeds.";
+            PostToLoop([text] { ShowMessage(text); });
+        }
         return;
     }
     SettingsSaveFailed = false;
     // Saved without the password: the player hears of it once, until a key can be used again.
     if (passwordDropped && !PasswordKeyFailed)
-        status->SetCaption("Password not remembered: the protection key cannot be read or made");
+        status->SetCaption("Password not remembered: the protection key " + dataprotect::KeyFile() +
+                           " cannot be read or made");
     PasswordKeyFailed = passwordDropped;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -34,15 +35,24 @@ String ProtectPassword(const String& password)
     return kProtectedMarker + dataprotect::ToHex(dataprotect::Protect(password));
 }
 
-String UnprotectPassword(const String& stored)
+String UnprotectPassword(const String& stored, bool* unreadable, bool* keyExposed)
 {
+    if (unreadable)
+        *unreadable = false;
+    if (keyExposed)
+        *keyExposed = false;
     if (Pos(kProtectedMarker, stored) != 1)
         return stored;
     auto bytes = dataprotect::FromHex(Copy(stored, Length(kProtectedMarker) + 1, Length(stored)));
-    if (!bytes)
-        return String();
-    auto plain = dataprotect::Unprotect(*bytes);
-    return plain ? *plain : String();
+    dataprotect::KeyState key = dataprotect::KeyState::Usable;
+    auto plain = bytes ? dataprotect::Unprotect(*bytes, &key) : std::nullopt;
+    if (plain)
+        return *plain;
+    if (unreadable)
+        *unreadable = true;
+    if (keyExposed)
+        *keyExposed = key == dataprotect::KeyState::Exposed;
+    return String();
 }
 
 String StoredValue(const String& value)
@@ -59,10 +69,48 @@ String StoredHostValue(const String& value)
     return v.substr(0, cut);
 }
 
-String ReadSettingsLine(MainWindowState& s, const String& line)
+bool SettingsLineDamaged(const String& line)
 {
+    if (line.empty() || line.find('\0') != String::npos || line.back() != '#')
+        return true;
+    bool anyKey = false;
+    for (const char* key : kSettingsKeys) {
+        const size_t p = line.find(key);
+        if (p == String::npos)
+            continue;
+        anyKey = true;
+        const size_t hash = line.find('#', p + 3);
+        // The protected password is read whatever its length; every other value within its
+        // window.
+        if (hash == String::npos || (String(key) != "V7:" && hash - (p + 3) >= 256))
+            return true;
+    }
+    return !anyKey;
+}
+
+namespace {
+// A login server as the request can take it: a host name or address with its port, no blank,
+// no control character, nothing outside plain ASCII.
+bool UsableLoginServer(const String& server)
+{
+    return !server.empty() && std::all_of(server.begin(), server.end(), [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x7f;
+    });
+}
+}
+
+String ReadSettingsLine(MainWindowState& s, const String& line, SettingsReadNotes* notes)
+{
+    SettingsReadNotes found;
+    found.Damaged = SettingsLineDamaged(line);
     s.UserName = ConfigValue("UN:", line);
-    s.WebServer = ConfigValue("WS:", line);
+    // Without a login server that the request can use, no login could ever go out: the built-in
+    // one stays, and the next save writes it.
+    const String webServer = ConfigValue("WS:", line);
+    if (UsableLoginServer(webServer))
+        s.WebServer = webServer;
+    else if (!webServer.empty())
+        found.Damaged = true;
     s.AutoDaubSetting = ConfigValue("DM:", line);
     s.SoundOn = ConfigValue("SO:", line);
     s.ConfigV0 = ConfigValue("V0:", line);
@@ -71,7 +119,14 @@ String ReadSettingsLine(MainWindowState& s, const String& line)
         // The protected value is far longer than the other items' window; a plain one from an
         // older file is read like every other item.
         String v7 = ConfigValue("V7:", line, 0);
-        s.Password = Pos(kProtectedMarker, v7) == 1 ? UnprotectPassword(v7) : ConfigValue("V7:", line);
+        if (Pos(kProtectedMarker, v7) == 1)
+            s.Password = UnprotectPassword(v7, &found.PasswordUnreadable, &found.KeyExposed);
+        else
+            s.Password = ConfigValue("V7:", line);
+        // A remembered password whose item is missing or never closed is lost as well.
+        const size_t p7 = line.find("V7:");
+        if (p7 == String::npos || line.find('#', p7) == String::npos)
+            found.PasswordUnreadable = true;
     } else {
         s.Password.clear();
         s.AskPassword = "TRUE";
@@ -92,6 +147,8 @@ String ReadSettingsLine(MainWindowState& s, const String& line)
             s.BingoSetIndex = StrToIntDef(v2, 0);
     }
     s.LastNewsUrl = ConfigValue("V5:", line);
+    if (notes)
+        *notes = found;
     return ConfigValue("V8:", line);
 }
 
@@ -122,6 +179,8 @@ String BuildSettingsLine(const MainWindowState& s, bool* passwordDropped)
 }
 
 namespace {
+String ErrorText(int error) { return std::strerror(error); }
+
 // A fresh temporary file: made anew, never opened through a link or over a file left behind.
 // Without one, refused tells whether the folder refused the name (no right to make it there, a
 // name too long, a folder in its place) rather than having no room for it.
@@ -158,12 +217,15 @@ bool RewriteInPlace(const String& target, const String& data)
 }
 }
 
-bool WriteSettingsFile(const String& fileName, const String& line)
+namespace {
+bool WriteSettingsFileOrSay(const String& fileName, const String& line, String& why)
 {
     String target = LocalPath(fileName);
     // A file the player made read-only stays as it is.
-    if (FileExists(target) && ::access(target.c_str(), W_OK) != 0)
+    if (FileExists(target) && ::access(target.c_str(), W_OK) != 0) {
+        why = "the file is read-only (" + ErrorText(errno) + ")";
         return false;
+    }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const String data = line + "\r\n";
@@ -171,24 +233,53 @@ bool WriteSettingsFile(const String& fileName, const String& line)
     bool refused = false;
     int fd = CreateTemporary(temp, refused);
     if (fd < 0) {
+        why = ErrorText(errno);
         // Overwriting in place on a full disk could cut the old file short: only a folder that
         // refuses new names takes the old way.
-        return exists && refused && RewriteInPlace(target, data);
+        if (!exists || !refused)
+            return false;
+        if (RewriteInPlace(target, data))
+            return true;
+        why = ErrorText(errno);
+        return false;
     }
+    // The first failure is the one the player hears of.
     bool ok = true;
+    auto step = [&](auto&& action) {
+        if (!ok)
+            return;
+        errno = 0;
+        ok = action();
+        if (!ok)
+            why = ErrorText(errno ? errno : EIO);
+    };
     if (exists) {
         // The new file takes the place of the old one with its permissions, and with its owner
         // where the rights allow (else it stays the writer's).
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        step([&] { return ::fchmod(fd, old.st_mode & 07777) == 0; });
         [[maybe_unused]] int owned = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    ok = ok && WriteAllToFd(fd, data.data(), data.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    step([&] { return WriteAllToFd(fd, data.data(), data.size()); });
+    step([&] { return ::fsync(fd) == 0; });
+    // Closed whatever came before.
+    errno = 0;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = ErrorText(errno ? errno : EIO);
+    }
+    step([&] { return std::rename(temp.c_str(), target.c_str()) == 0; });
     if (!ok)
         std::remove(temp.c_str());
+    return ok;
+}
+}
+
+bool WriteSettingsFile(const String& fileName, const String& line, String* why)
+{
+    String reason;
+    const bool ok = WriteSettingsFileOrSay(fileName, line, reason);
+    if (why)
+        *why = ok ? String() : reason;
     return ok;
 }
 

@@ -5,10 +5,14 @@
 #include "core/files.h"
 #include "dialogs/dialogs.h"
 #include "loginform.h"
+#include "os/folderlock.h"
+#include "singlecopy.h"
 #include "ui/fontset.h"
 #include "ui/programstyle.h"
 
 #include <QApplication>
+#include <csignal>
+#include <memory>
 
 void CreateClientWindows()
 {
@@ -22,6 +26,7 @@ void CreateClientWindows()
     // Only these two are marked visible in their forms; the login dialog stays on top.
     Form1->Show();
     logindialog->Show();
+    Form1->ShowStartupNotices();
 }
 
 void DestroyClientWindows()
@@ -33,7 +38,12 @@ void DestroyClientWindows()
     Form1 = nullptr;
 }
 
-void PrepareClientProcess() { UseProgramFontSet(); }
+void PrepareClientProcess()
+{
+    // Output to a closed pipe (a log reader that went away) fails the write, not the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    UseProgramFontSet();
+}
 
 int ClientStartup(int argc, char** argv)
 {
@@ -41,6 +51,10 @@ int ClientStartup(int argc, char** argv)
     QApplication qapp(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     Application->Title = "KAVO Bingo";
+    // A second copy in the same program folder says so and ends before it touches anything.
+    std::unique_ptr<FolderLock> folderLock;
+    if (!ClaimProgramFolder(ProgramFolder(), folderLock))
+        return 0;
     CreateClientWindows();
     int rc = Application->Run();
     DestroyClientWindows();

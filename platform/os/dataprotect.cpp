@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@ namespace dataprotect {
 namespace {
 constexpr size_t kKeySize = 32, kNonceSize = 12, kTagSize = 16;
 String g_keyFile;
+int g_keyOwner = -1;
 
 String DefaultKeyFile()
 {
@@ -27,71 +29,140 @@ String DefaultKeyFile()
     return base + "/plwin32/userkey";
 }
 
-std::optional<std::vector<unsigned char>> ReadKey()
+uid_t KeyOwner() { return g_keyOwner >= 0 ? uid_t(g_keyOwner) : ::geteuid(); }
+
+String ErrorText(int error) { return std::strerror(error); }
+
+// Reads the key only from a file that passes every test of KeyState; key gets its bytes then.
+KeyState ReadKey(std::vector<unsigned char>* key)
 {
-    std::ifstream in(KeyFile(), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<unsigned char> key(kKeySize);
-    in.read(reinterpret_cast<char*>(key.data()), std::streamsize(kKeySize));
-    if (in.gcount() != std::streamsize(kKeySize))
-        return std::nullopt;
-    return key;
+    // Never through a link, and never waiting on something that is not a file.
+    const int fd = ::open(KeyFile().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? KeyState::Missing : KeyState::Unusable;
+    struct stat st {};
+    KeyState state = KeyState::Usable;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        state = KeyState::Unusable;
+    else if (st.st_uid != KeyOwner() || (st.st_mode & 077) != 0)
+        state = KeyState::Exposed;
+    else if (st.st_size != off_t(kKeySize))
+        state = KeyState::Unusable;
+    else {
+        std::vector<unsigned char> bytes(kKeySize);
+        size_t got = 0;
+        while (got < kKeySize) {
+            const ssize_t n = ::read(fd, bytes.data() + got, kKeySize - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        if (got != kKeySize)
+            state = KeyState::Unusable;
+        else if (key)
+            *key = std::move(bytes);
+    }
+    ::close(fd);
+    return state;
 }
 
 // A new private file holding the key, made under a name of its own first, so that the key file
-// never exists half written (an empty key file would refuse every later key).
-bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key)
+// never exists half written (an empty key file would refuse every later key). A new key goes
+// beside a file that may be there (linked: a key that appeared meanwhile is never replaced);
+// a replacement takes the place of the file there in one step.
+bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key, bool replace, String& why)
 {
     const String temp = path + ".tmp";
     int fd = -1;
     for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
+            const int error = errno;
             struct stat st {};
             // A leftover of an interrupted run (or a link) goes; anything else stops here.
-            if (errno != EEXIST || ::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-                ::unlink(temp.c_str()) != 0)
+            if (error != EEXIST || ::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+                ::unlink(temp.c_str()) != 0) {
+                why = ErrorText(error);
                 return false;
+            }
         }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        why = ErrorText(errno);
         return false;
+    }
     bool ok = WriteAllToFd(fd, key.data(), key.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    // Linked, not renamed: a key file that appeared meanwhile is never replaced. A file system
-    // without links takes the rename, where no key file stands.
-    if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
+    if (!ok)
+        why = ErrorText(errno);
+    if (ok && replace) {
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok)
+            why = ErrorText(errno);
+    } else if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
+        // A file system without links takes the rename, where no key file stands.
+        const int error = errno;
         struct stat st {};
-        ok = errno != EEXIST && ::lstat(path.c_str(), &st) != 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+        ok = error != EEXIST && ::lstat(path.c_str(), &st) != 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok)
+            why = ErrorText(error);
     }
     ::unlink(temp.c_str());
     return ok;
 }
 
-std::vector<unsigned char> ReadOrMakeKey()
+std::vector<unsigned char> NewKey()
 {
-    if (auto k = ReadKey())
-        return *k;
     std::vector<unsigned char> key(kKeySize);
     if (RAND_bytes(key.data(), int(kKeySize)) != 1)
         throw EInOutError("No random source for the protection key");
+    return key;
+}
+
+// A new key in the key file's place: beside nothing (missing) or over a file that must not be
+// used. False, with why, when the folder takes no new file.
+bool MakeKey(KeyState state, std::vector<unsigned char>& key, String& why)
+{
+    key = NewKey();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(KeyFile()).parent_path(), ec);
-    if (!WriteKeyFile(KeyFile(), key)) {
-        // Another run may have made it just now; a file that is there but unusable stays as it
-        // is (it may be the key of passwords saved before).
-        if (auto k = ReadKey())
-            return *k;
-        throw EInOutError("Cannot make the protection key file " + KeyFile());
-    }
-    return key;
+    return WriteKeyFile(KeyFile(), key, state != KeyState::Missing, why);
+}
+
+std::vector<unsigned char> ReadOrMakeKey()
+{
+    std::vector<unsigned char> key;
+    const KeyState state = ReadKey(&key);
+    if (state == KeyState::Usable)
+        return key;
+    String why;
+    if (MakeKey(state, key, why))
+        return key;
+    // Another run may have made it just now.
+    if (state == KeyState::Missing && ReadKey(&key) == KeyState::Usable)
+        return key;
+    throw EInOutError("Cannot make the protection key file " + KeyFile() + ": " + why);
 }
 }
 
 String KeyFile() { return g_keyFile.empty() ? DefaultKeyFile() : g_keyFile; }
 void SetKeyFile(const String& path) { g_keyFile = path; }
+void SetKeyOwnerForTests(int uid) { g_keyOwner = uid; }
+
+KeyState CheckKey() { return ReadKey(nullptr); }
+
+bool ReplaceKey()
+{
+    const KeyState state = ReadKey(nullptr);
+    if (state == KeyState::Usable || state == KeyState::Missing)
+        return true;
+    std::vector<unsigned char> key;
+    String why;
+    return MakeKey(state, key, why);
+}
 
 std::vector<unsigned char> Protect(const String& data)
 {
@@ -113,13 +184,15 @@ std::vector<unsigned char> Protect(const String& data)
     return out;
 }
 
-std::optional<String> Unprotect(const std::vector<unsigned char>& blob)
+std::optional<String> Unprotect(const std::vector<unsigned char>& blob, KeyState* keyState)
 {
-    if (blob.size() < kNonceSize + kTagSize)
+    std::vector<unsigned char> keyBytes;
+    const KeyState state = ReadKey(&keyBytes);
+    if (keyState)
+        *keyState = state;
+    if (state != KeyState::Usable || blob.size() < kNonceSize + kTagSize)
         return std::nullopt;
-    auto key = ReadKey();
-    if (!key)
-        return std::nullopt;
+    const auto* key = &keyBytes;
     size_t n = blob.size() - kNonceSize - kTagSize;
     String plain(n, '\0');
     std::vector<unsigned char> tag(blob.end() - kTagSize, blob.end());

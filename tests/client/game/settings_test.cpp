@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -171,6 +172,111 @@ TEST_F(Settings, ReadingRules)
     }
 }
 
+// ---- a file that the machine damaged
+
+TEST_F(Settings, DamagedLinesAreToldApartFromShortOnes)
+{
+    MainWindowState s;
+    s.UserName = "amy";
+    s.WebServer = "web.example:8080";
+    s.AskPassword = "FALSE";
+    s.Password = "pw";
+    s.BingoSetPrefix = "bset2";
+    s.BingoSetCount = 5;
+    const String whole = BuildSettingsLine(s);
+    struct Case {
+        String line;
+        bool damaged;
+    } cases[] = {
+        {whole, false},
+        {"UN:anna#SO:TRUE#", false},            // written by hand, every item closed
+        {"UN:#", false},
+        {"", true},
+        {String(64, '\0'), true},
+        {"\x89PNG\x1a\n garbage \xff\xfe", true},   // no key at all
+        {"UN:amy#WS:web.exa", true},             // cut in the login server
+        {"UN:amy#WS:", true},
+        {"UN:amy#WS:web.example#D", true},      // cut in a key
+        {"UN:amy\0#WS:web.example#", true},
+        {"UN:" + String(256, 'a') + "#WS:x#", true},   // past the reading window
+        {"V6:FALSE#V7:" + String(kProtectedMarker) + String(600, 'A') + "#", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsLineDamaged(c.line), c.damaged) << "[" << c.line << "]";
+    // Every cut of a whole line that does not end at an item's "#" is damaged.
+    for (size_t n = 0; n < whole.size(); ++n)
+        if (n == 0 || whole[n - 1] != '#')
+            EXPECT_TRUE(SettingsLineDamaged(whole.substr(0, n))) << n;
+}
+
+TEST_F(Settings, AnEmptyOrUnusableLoginServerKeepsTheBuiltInOne)
+{
+    struct Case {
+        String line;
+        const char* webServer;
+        bool damaged;
+    } cases[] = {
+        {"", "built.in:80", true},
+        {"UN:amy#", "built.in:80", false},
+        {"UN:amy#WS:#", "built.in:80", false},
+        {"UN:amy#WS:127.0", "built.in:80", true},
+        {"UN:amy#WS:a b#", "built.in:80", true},
+        {"UN:amy#WS:\x01\xfe#", "built.in:80", true},
+        {"UN:amy#WS:other.example:81#", "other.example:81", false},
+    };
+    for (const Case& c : cases) {
+        MainWindowState r;
+        r.WebServer = "built.in:80";
+        SettingsReadNotes notes;
+        ReadSettingsLine(r, c.line, &notes);
+        EXPECT_EQ(r.WebServer, c.webServer) << c.line;
+        EXPECT_EQ(notes.Damaged, c.damaged) << c.line;
+        // What can be read is kept.
+        if (c.line.find("UN:amy#") == 0)
+            EXPECT_EQ(r.UserName, "amy") << c.line;
+        // The next save writes a login server that the request can use.
+        EXPECT_NE(BuildSettingsLine(r).find(String("#WS:") + c.webServer + "#"), String::npos) << c.line;
+    }
+}
+
+TEST_F(Settings, RememberedPasswordThatCannotBeReadIsNoted)
+{
+    MainWindowState s;
+    s.AskPassword = "FALSE";
+    s.Password = "secret";
+    const String line = BuildSettingsLine(s);
+    const String v7 = ConfigValue("V7:", line, 0);
+    struct Case {
+        const char* name;
+        String line;
+        std::function<void()> before;
+        bool unreadable;
+        bool exposed;
+    } cases[] = {
+        {"readable", line, [] {}, false, false},
+        {"asked for, not remembered", "V6:TRUE#V7:#", [] {}, false, false},
+        {"plain from an older file", "V6:FALSE#V7:plain#", [] {}, false, false},
+        {"item cut", "V6:FALSE#V7:" + v7.substr(0, 40), [] {}, true, false},
+        {"item missing", "V6:FALSE#", [] {}, true, false},
+        {"key missing", line, [&] { std::filesystem::remove(dir.File("key/user.key")); }, true, false},
+        {"key cut", line, [&] { dir.Write("key/user.key", "short"); }, true, false},
+        {"key readable by others", line, [&] { chmod(dir.File("key/user.key").c_str(), 0644); }, true, true},
+    };
+    const String key = dir.Read("key/user.key");
+    for (const Case& c : cases) {
+        dir.Write("key/user.key", key);
+        chmod(dir.File("key/user.key").c_str(), 0600);
+        c.before();
+        MainWindowState r;
+        SettingsReadNotes notes;
+        ReadSettingsLine(r, c.line, &notes);
+        EXPECT_EQ(notes.PasswordUnreadable, c.unreadable) << c.name;
+        EXPECT_EQ(notes.KeyExposed, c.exposed) << c.name;
+        if (c.unreadable)
+            EXPECT_EQ(r.Password, "") << c.name;
+    }
+}
+
 TEST_F(Settings, OnlyTheFirstLineIsRead)
 {
     dir.Write(kSettingsFile, "UN:first#\r\nUN:second#\r\n");
@@ -210,7 +316,9 @@ TEST_F(Settings, FailedSaveKeepsTheOldFile)
     {
         FullDisk full;
         ASSERT_TRUE(full.Ok());
-        EXPECT_FALSE(WriteSettingsFile(kSettingsFile, "UN:new#WS:host#"));
+        String why;
+        EXPECT_FALSE(WriteSettingsFile(kSettingsFile, "UN:new#WS:host#", &why));
+        EXPECT_EQ(why, std::strerror(EFBIG));
     }
     EXPECT_EQ(dir.Read(kSettingsFile), "UN:old#\r\n");
     EXPECT_FALSE(FileExists(String(kSettingsFile) + ".tmp"));
@@ -305,8 +413,6 @@ TEST_F(Settings, UnusableKeyLeavesThePasswordOutAndTheRestSaved)
     };
     const String key = dir.File("key/user.key");
     const Case cases[] = {
-        {"empty key file", [&] { dir.Write("key/user.key", ""); }},
-        {"short key file", [&] { dir.Write("key/user.key", "0123456789"); }},
         {"folder in the key file's place", [&] { std::filesystem::create_directories(key.c_str()); }},
         // A file where the key's folder should be: the folder cannot be made, whoever runs this.
         {"key folder cannot be made", [&] { dir.Write("key", "a file"); }},
@@ -328,11 +434,70 @@ TEST_F(Settings, UnusableKeyLeavesThePasswordOutAndTheRestSaved)
         EXPECT_EQ(s.AskPassword, "FALSE");   // this run still knows it
         EXPECT_FALSE(FileExists(key + ".tmp")) << c.name;
     }
-    // The unusable key file is left as it was.
+    // The reason names the key file.
     std::filesystem::remove_all(dir.File("key"));
-    dir.Write("key/user.key", "short");
-    EXPECT_THROW(ProtectPassword("x"), EInOutError);
-    EXPECT_EQ(dir.Read("key/user.key"), "short");
+    dir.Write("key", "a file");
+    try {
+        ProtectPassword("x");
+        ADD_FAILURE() << "no key could be made, yet the password was protected";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(String(e.what()).find(key), String::npos) << e.what();
+    }
+}
+
+// A key file that cannot be used (cut, empty, a link, readable by others) is replaced by a new
+// private key, so remembering works again; a folder is never removed for it.
+TEST_F(Settings, KeyFileThatCannotBeUsedIsReplaced)
+{
+    const String key = dir.File("key/user.key");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        dataprotect::KeyState state;
+    };
+    const Case cases[] = {
+        {"empty key file", [&] { dir.Write("key/user.key", ""); chmod(key.c_str(), 0600); },
+            dataprotect::KeyState::Unusable},
+        {"cut key file", [&] { dir.Write("key/user.key", "0123456789"); chmod(key.c_str(), 0600); },
+            dataprotect::KeyState::Unusable},
+        {"key file too long", [&] { dir.Write("key/user.key", String(33, 'k')); chmod(key.c_str(), 0600); },
+            dataprotect::KeyState::Unusable},
+        {"link in its place", [&] {
+             dir.Write("victim", String(32, 'v'));
+             std::filesystem::create_directories(dir.File("key").c_str());
+             std::filesystem::create_symlink(dir.File("victim").c_str(), key.c_str());
+         }, dataprotect::KeyState::Unusable},
+        {"mode 0644", [&] { dir.Write("key/user.key", String(32, 'k')); chmod(key.c_str(), 0644); },
+            dataprotect::KeyState::Exposed},
+        {"mode 0620", [&] { dir.Write("key/user.key", String(32, 'k')); chmod(key.c_str(), 0620); },
+            dataprotect::KeyState::Exposed},
+        {"missing", [] {}, dataprotect::KeyState::Missing},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("key"));
+        std::filesystem::remove(dir.File("victim"));
+        std::filesystem::create_directories(dir.File("key").c_str());
+        c.make();
+        EXPECT_EQ(dataprotect::CheckKey(), c.state) << c.name;
+        MainWindowState s;
+        s.AskPassword = "FALSE";
+        s.Password = "secret";
+        bool dropped = true;
+        const String line = BuildSettingsLine(s, &dropped);
+        EXPECT_FALSE(dropped) << c.name;
+        EXPECT_EQ(dataprotect::CheckKey(), dataprotect::KeyState::Usable) << c.name;
+        struct stat st {};
+        ASSERT_EQ(lstat(key.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+        EXPECT_NE(dir.Read("key/user.key"), String(32, 'k')) << c.name;
+        EXPECT_FALSE(FileExists(key + ".tmp")) << c.name;
+        MainWindowState r;
+        ReadSettingsLine(r, line);
+        EXPECT_EQ(r.Password, "secret") << c.name;
+        if (FileExists(dir.File("victim")))
+            EXPECT_EQ(dir.Read("victim"), String(32, 'v')) << c.name;
+    }
 }
 
 TEST_F(Settings, KeyIsMadeWholeOverALeftoverOrALink)
