@@ -275,7 +275,7 @@ TEST_F(SingleCopy, ClosedOutputPipeEndsNeitherProgram)
         Process p(c.program, folder, home, fds[1], {"QT_LOGGING_RULES=*.debug=true", "QT_FORCE_STDERR_LOGGING=1"});
         ::close(fds[1]);
         ASSERT_TRUE(WaitUntil([&] { return FolderLockHeld(folder, c.lockFile) || p.Ended(); }));
-        EXPECT_FALSE(p.Ended()) << p.HowItEnded();
+        ASSERT_FALSE(p.Ended()) << p.HowItEnded();
         // And it goes on ignoring it.
         const String status = ReadFile("/proc/" + IntToStr(p.Pid()) + "/status");
         const size_t at = status.find("SigIgn:");
