@@ -73,10 +73,38 @@ done
 eval "$(xdotool getwindowgeometry --shell "$box")"
 e2e_click "$box" $((WIDTH - 50)) $((HEIGHT - 24))
 e2e_no_window "KAVO Bingo" 5
-e2e_login "player8" "secret"
+# The player ticks "Remember my Password." this time (from the password field: Tab, space).
+E2E_LOGIN="$(e2e_window "Bingo Login")"
+e2e_click "$E2E_LOGIN" 150 42
+e2e_type "$E2E_LOGIN" "player8"
+e2e_click "$E2E_LOGIN" 150 70
+e2e_type "$E2E_LOGIN" "secret"
+e2e_key "$E2E_LOGIN" Tab space
+e2e_shot ticked
+e2e_click "$E2E_LOGIN" 348 42
 e2e_expect_log host.log "username=player8&version=466" 10
 e2e_after_first_login
 e2e_wait 10 "the login saved no whole settings" grep -qF "UN:player8#WS:127.0.0.1:$WEB_PORT#" "$E2E_CLIENT/defaults.cfg"
 e2e_shot empty-settings-logged-in
 kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
+grep -qF "#V6:FALSE#V7:~DP1~" "$E2E_CLIENT/defaults.cfg" || e2e_fail "the password was not remembered: $(cat "$E2E_CLIENT/defaults.cfg")"
+
+# Someone made the key file readable by all: the next start makes a new key, drops the
+# remembered password from the file and asks for it at the login dialog.
+key="$XDG_CONFIG_HOME/plwin32/userkey"
+old_key="$(od -An -tx1 "$key")"
+kill "$E2E_CLIENT_PID"
+wait "$E2E_CLIENT_PID" 2>/dev/null || true
+chmod 0644 "$key"
+e2e_start_client
+e2e_window " v466" >/dev/null
+box="$(e2e_window "KAVO Bingo" 10)"
+e2e_shot exposed-key-told
+[ "$(stat -c %a "$key")" = 600 ] || e2e_fail "the key file is not private again"
+[ "$(od -An -tx1 "$key")" != "$old_key" ] || e2e_fail "the exposed key is still in use"
+e2e_wait 10 "the exposed password stayed in the file" grep -qF "#V6:TRUE#V7:#" "$E2E_CLIENT/defaults.cfg"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+e2e_click "$box" $((WIDTH - 50)) $((HEIGHT - 24))
+e2e_no_window "KAVO Bingo" 5
+e2e_shot exposed-key-login-dialog
 echo "ok"
