@@ -219,9 +219,10 @@ TEST_F(StartUp, UnreadableLanguageFileIsReportedOnceAndTextsStayDash)
 
 TEST_F(StartUp, KeyThatCannotBeUsedNeverStopsTheStartUp)
 {
-    // "DM:TRUE" saves during the start-up; the remembered password cannot be protected with an
-    // empty key file, so it is left out, the rest is saved and the status line says so.
-    dir.Write("user.key", "");
+    // "DM:TRUE" saves during the start-up; the remembered password cannot be protected where a
+    // folder stands in the key file's place, so it is left out, the rest is saved and the status
+    // line says so.
+    std::filesystem::create_directories(dir.File("user.key").c_str());
     WriteShippedPictures();
     WriteProg(kSettingsFile, "UN:anna#DM:TRUE#V6:FALSE#V7:plainpw#V8:#");
     App().ClearMessages();
@@ -234,6 +235,8 @@ TEST_F(StartUp, KeyThatCannotBeUsedNeverStopsTheStartUp)
     EXPECT_NE(f.status->Caption().find("Password not remembered"), String::npos) << f.status->Caption();
     String line;
     ASSERT_TRUE(ReadSettingsFile(prog + "/" + kSettingsFile, line));
-    EXPECT_EQ(line, "UN:anna#WS:#AL:#DM:TRUE#SO:#V0:#V1:#V2:0#V3:#V4:0#V5:#V6:TRUE#V7:#V8:#V9:#");
-    EXPECT_EQ(dir.Read("user.key"), "");
+    // Without "WS:" the built-in login server stays, and is saved.
+    EXPECT_FALSE(f.WebServer.empty());
+    EXPECT_EQ(line, "UN:anna#WS:" + f.WebServer + "#AL:#DM:TRUE#SO:#V0:#V1:#V2:0#V3:#V4:0#V5:#V6:TRUE#V7:#V8:#V9:#");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("user.key").c_str()));
 }

@@ -253,27 +253,30 @@ TEST_F(WebLogin, EmptyOrMalformedLoginServerPostsNothing)
     EXPECT_TRUE(http.Requests().empty());
 }
 
-TEST_F(WebLogin, SettingsFileWithoutALoginServerPostsNothing)
+TEST_F(WebLogin, SettingsFileWithoutALoginServerLogsInAtTheBuiltInOne)
 {
-    // "WS:" missing from the file leaves the login server empty; Connect gives the message.
-    DestroyClientWindows();
-    dir.Write("defaults.cfg", "UN:amy#V6:TRUE#\r\n");
-    Start();
-    ASSERT_EQ(Form1->WebServer, "");
-    logindialog->Edit2->SetText("pw");
-    logindialog->Button1->Click();
-    ASSERT_EQ(App().Messages().size(), 2u);
-    EXPECT_EQ(App().Messages()[0].Text, "HTTP Invalid Host Error: Please try Again");
-    EXPECT_TRUE(App().Messages()[1].IsError);
-    EXPECT_FALSE(Form1->WebLoginDone);
-    EXPECT_TRUE(http.Requests().empty());
+    // "WS:" missing from the file (or empty there) keeps the built-in login server: the login
+    // goes out, and the next save writes the server.
+    for (const char* settings : {"UN:amy#V6:TRUE#\r\n", "UN:amy#WS:#V6:TRUE#\r\n"}) {
+        DestroyClientWindows();
+        http.Route(kPath, {200, ""});
+        dir.Write("defaults.cfg", settings);
+        Start("LoginServer=" + http.HostPort() + "\n");
+        ASSERT_EQ(Form1->WebServer, http.HostPort());
+        const size_t before = http.Requests().size();
+        logindialog->Edit2->SetText("pw");
+        logindialog->Button1->Click();
+        EXPECT_EQ(http.Requests().size(), before + 1) << settings;
+        EXPECT_TRUE(Form1->WebLoginDone);
+        EXPECT_NE(dir.Read("defaults.cfg").find("UN:amy#WS:" + http.HostPort() + "#"), String::npos);
+    }
 }
 
 TEST_F(WebLogin, KeyThatCannotBeUsedNeverStopsTheLogin)
 {
-    // The key file is short: the login goes on, the password is not remembered, and the
-    // status line says so once.
-    dir.Write("user.key", "short");
+    // No key can be made (a folder stands in the key file's place): the login goes on, the
+    // password is not remembered, and the status line says so once.
+    std::filesystem::create_directories(dir.File("user.key").c_str());
     http.Route(kPath, {200, ""});
     logindialog->Hide();
     logindialog->Show();
@@ -295,5 +298,5 @@ TEST_F(WebLogin, KeyThatCannotBeUsedNeverStopsTheLogin)
     EXPECT_EQ(saved.find("secret"), String::npos);
     EXPECT_NE(saved.find("UN:amy#"), String::npos);
     EXPECT_NE(saved.find("#V6:TRUE#V7:#"), String::npos);
-    EXPECT_EQ(dir.Read("user.key"), "short");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("user.key").c_str()));
 }
