@@ -219,8 +219,8 @@ TEST_F(PlayerMachine, UnreadableKeyIsToldAtTheLoginDialogAndRemembersAgain)
         std::function<void()> damage;
         bool remembersAgain;
     } cases[] = {
-        {"cut", [&] { dir.Write("user.key", "0123456789"); }, true},
-        {"empty", [&] { dir.Write("user.key", ""); }, true},
+        {"cut", [&] { dir.Write("user.key", "0123456789"); chmod(key.c_str(), 0600); }, true},
+        {"empty", [&] { dir.Write("user.key", ""); chmod(key.c_str(), 0600); }, true},
         {"another key", [&] { dir.Write("user.key", String(32, 'x')); chmod(key.c_str(), 0600); }, true},
         {"missing", [&] { std::filesystem::remove(key.c_str()); }, true},
         {"a folder in its place", [&] {
