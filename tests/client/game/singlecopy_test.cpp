@@ -224,6 +224,13 @@ TEST_F(SingleCopy, SecondStartInTheSameFolderSaysSoAndTouchesNothing)
     EXPECT_EQ(App().Messages()[0].Caption, App().Title);
     EXPECT_EQ(Snapshot(folder), before);
 
+    // Another program folder is another player's ("scripts/run.sh --two"): it starts.
+    const String other = dir.File("second program folder");
+    fs::create_directories(other);
+    std::unique_ptr<FolderLock> otherLock;
+    EXPECT_TRUE(ClaimProgramFolder(other, otherLock));
+    EXPECT_EQ(App().Messages().size(), 1u);
+
     // The first plays on, its settings whole.
     EXPECT_FALSE(first.Ended());
     EXPECT_EQ(ReadFile(folder + "/defaults.cfg"), settings);
