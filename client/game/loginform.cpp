@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "core/application.h"
 #include "core/exceptions.h"
+#include "dialogs/gifdown.h"
 #include "hostcheck.h"
 #include "langutils.h"
 #include "loginreply.h"
@@ -163,6 +164,9 @@ void Tlogindialog::DoLogin()
     // shown again during the wait) does not change it.
     const String userName = Edit1->Text();
     const String password = Edit2->Text();
+    // Each login tries every picture and sound it needs once, also those that failed before.
+    if (gifdownload)
+        gifdownload->ForgetFailedFetches();
     String reply;
     {
         loginInProgress_ = true;
