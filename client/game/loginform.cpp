@@ -85,6 +85,9 @@ void Tlogindialog::CreateComponents()
     // The reply is a line of items, a few hundred bytes; one past this is refused, not kept.
     NMHTTP1->MaxBodyBytes = 1024 * 1024;
     NMHTTP1->TotalTimeoutMs = kHttpShortRequestMs;
+    // The player ID goes to the login server alone, and only its own reply is the login's: a
+    // redirect to another host or port fails the login instead of being followed.
+    NMHTTP1->RedirectsElsewhere = false;
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
     NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
