@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init hostile_statusflood
 e2e_start_display
-e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 60 \
+e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 120 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3 --hostile status-flood,picture-bomb
 e2e_stage_client
 e2e_start_client
@@ -66,7 +66,7 @@ grids="$(grep -cF "web: < GET /images/pat77.gif" "$E2E_WORK/host.log" || true)"
 [ "$grids" = 1 ] || e2e_fail "the missing grid was asked for $grids times"
 
 # The game, its winners, and thirty seconds later the automatic login.
-e2e_expect_log host.log "request: < PPL!GS000001##" 110
+e2e_expect_log host.log "request: < PPL!GS000001##" 150
 e2e_window "Winners Circle" 10 >/dev/null
 e2e_count_log "request: < PPL!G6" 2 45
 e2e_count_log "web: < GET /images/logo.jpg" 2 15
