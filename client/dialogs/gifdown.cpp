@@ -4,6 +4,7 @@
 #include "game/canvas.h"
 #include "game/hostcheck.h"
 #include "game/langutils.h"
+#include "game/picturefiles.h"
 
 #include "core/application.h"
 #include "core/checked.h"
@@ -119,8 +120,33 @@ int FetchProgress(int64_t received, int64_t total)
     return q;
 }
 
+String Tgifdownload::FetchAddress(const String& fileName, int fetchKind) const
+{
+    const TForm1* main = Form1;
+    if (!main)
+        return String();
+    if (fetchKind == fkPatternGrid || fetchKind == fkPatternPicture)
+        return "http://" + main->FilesHost + "/images/" + fileName;
+    if (fetchKind == fkAdSpace1 || fetchKind == fkAdSpace2)
+        return "http://" + main->ImageHost + "/images/" + fileName;
+    if (IsSoundKind(fetchKind) && main->SoundOn == "TRUE")
+        return "http://" + main->FilesHost + "/sounds/" + fileName;
+    return String();
+}
+
+void Tgifdownload::ForgetFailedFetches() { failedFetches_.clear(); }
+
 void Tgifdownload::Download(const String& fileName, int fetchKind)
 {
+    // A file that could not be fetched is not asked for again before the next login: a host
+    // line that names it every few milliseconds costs neither a transfer nor a second message.
+    // The grid still gets its stand-by picture, as after the failure itself.
+    const String address = FetchAddress(fileName, fetchKind);
+    if (!address.empty() && (failedFetches_.count(address) || failedFetches_.size() >= kMaxFailedFetches)) {
+        if (fetchKind == fkPatternGrid && Form1)
+            Form1->LoadPatternGrid(kGridFailed);
+        return;
+    }
     // 1: not modal; the main window stays usable while the file comes.
     Show();
     // 2: this call came from an event handled while an earlier GET waits; that transfer keeps
@@ -131,6 +157,7 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     FetchKind = fetchKind;
     FetchFile = fileName;
     TempFile.clear();
+    fetchAddress_ = address;
     // No host serves system files: nothing comes, so the "please wait" window goes again at
     // once, and the beep tells the player that the file is still missing.
     if (fetchKind == fkSystemFile) {
@@ -272,6 +299,10 @@ void Tgifdownload::RemoveTempFile()
 
 void Tgifdownload::FetchFailed()
 {
+    // Remembered before the message opens: a load that comes while it is open (the login's and
+    // the post-game reset's load of the same logo) finds the failure and shows no second one.
+    if (!fetchAddress_.empty() && failedFetches_.size() < kMaxFailedFetches)
+        failedFetches_.insert(fetchAddress_);
     // 1
     Hide();
     // 2: with the file mode on, a body file is written whatever the reply status.

@@ -6,6 +6,7 @@
 #include "ui/stdctrls.h"
 
 #include <memory>
+#include <set>
 
 // Where a fetched file comes from and what happens when it has arrived.
 enum TFetchKind {
@@ -33,8 +34,17 @@ public:
 
     // Fetches a missing file of the given kind (TFetchKind) and hands it to the main window.
     // Returns once the transfer has ended and its outcome has been acted on; the message loop
-    // runs meanwhile. A call made while a transfer runs is dropped.
+    // runs meanwhile. A call made while a transfer runs is dropped. A file whose fetch failed
+    // since the last ForgetFailedFetches is not asked for again: the call takes that failure's
+    // outcome at once, without a transfer and without a second message.
     void Download(const String& fileName, int fetchKind);
+    // Every login starts with no failed fetch remembered, so each file is tried once per login.
+    void ForgetFailedFetches();
+    // How many fetches have failed since the last ForgetFailedFetches (at most the bound below).
+    size_t FailedFetches() const { return failedFetches_.size(); }
+    // A host that names ever new files it lacks is not asked for more than this many of them
+    // per login; past it, every missing file counts as one that failed.
+    static constexpr size_t kMaxFailedFetches = 64;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -49,6 +59,12 @@ private:
     // The failure behaviour of every outcome that brings no file.
     void FetchFailed();
     void RemoveTempFile();
+    // What a failed fetch is remembered by: the address it was asked from (the host and the
+    // folder matter: the same name may be on one host and not on another); empty for a request
+    // that fetches nothing.
+    String FetchAddress(const String& fileName, int fetchKind) const;
+    std::set<String> failedFetches_;
+    String fetchAddress_;   // of the transfer in progress
     // Set while a transfer of this window runs; its outcome handler marks it.
     bool* outcomeSeen_ = nullptr;
     void MarkOutcome();

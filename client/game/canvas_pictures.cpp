@@ -115,8 +115,16 @@ void TForm1::EnsureFile(const String& name)
 void TForm1::LoadPatternGrid(const String& name)
 {
     GuardPicture(name, [&] {
+        // Every sales status names the grid again: one that both images already show is not
+        // read, decoded and started again (an animated grid would never get past its first
+        // frame under a host that sends a status line every few milliseconds).
+        auto shown = [this](const String& file) {
+            return anigrid1->Picture.FileName() == file && anigrid2->Picture.FileName() == file;
+        };
         // 1
         if (name == kGridFailed) {
+            if (shown(kFailedGridPicture))
+                return;
             anigrid1->LoadFromFile(kFailedGridPicture);
             anigrid2->LoadFromFile(kFailedGridPicture);
             return;
@@ -127,6 +135,8 @@ void TForm1::LoadPatternGrid(const String& name)
             return;
         }
         // 3
+        if (shown(name))
+            return;
         anigrid1->LoadFromFile(name);
         anigrid2->LoadFromFile(name);
     });

@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "core/application.h"
 #include "core/exceptions.h"
+#include "dialogs/gifdown.h"
 #include "hostcheck.h"
 #include "langutils.h"
 #include "loginreply.h"
@@ -84,6 +85,9 @@ void Tlogindialog::CreateComponents()
     // The reply is a line of items, a few hundred bytes; one past this is refused, not kept.
     NMHTTP1->MaxBodyBytes = 1024 * 1024;
     NMHTTP1->TotalTimeoutMs = kHttpShortRequestMs;
+    // The player ID goes to the login server alone, and only its own reply is the login's: a
+    // redirect to another host or port fails the login instead of being followed.
+    NMHTTP1->RedirectsElsewhere = false;
     NMHTTP1->OnFailure = [this] { NMHTTP1Failure(this); };
     NMHTTP1->OnConnectionFailed = [this] { NMHTTP1ConnectionFailed(this); };
     NMHTTP1->OnInvalidHost = [this] { NMHTTP1InvalidHost(this); };
@@ -163,6 +167,9 @@ void Tlogindialog::DoLogin()
     // shown again during the wait) does not change it.
     const String userName = Edit1->Text();
     const String password = Edit2->Text();
+    // Each login tries every picture and sound it needs once, also those that failed before.
+    if (gifdownload)
+        gifdownload->ForgetFailedFetches();
     String reply;
     {
         loginInProgress_ = true;

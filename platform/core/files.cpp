@@ -1,6 +1,9 @@
 #include "files.h"
 
+#include <QFile>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,4 +91,29 @@ bool WriteAllToFd(int fd, const void* data, size_t size)
         done += size_t(n);
     }
     return true;
+}
+
+std::unique_ptr<QFile> OpenFileForReading(const String& path, String* why)
+{
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why)
+            *why = path.empty() ? String("No such file or directory") : String(std::strerror(errno));
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (why)
+            *why = file->errorString().toStdString();
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+bool FileNameForProcess(const String& path, QString& name)
+{
+    name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    const QByteArray back = name.toUtf8();
+    return back.size() == static_cast<qsizetype>(path.size()) && std::memcmp(back.constData(), path.data(), path.size()) == 0;
 }

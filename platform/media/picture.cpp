@@ -127,12 +127,13 @@ QImage LoadJpegFile(const String& path) { return DecodeJpeg(ReadPictureBytes(pat
 
 QByteArray ReadPictureBytes(const String& path, const String& name)
 {
-    QFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file \"" + name + "\". " + file.errorString().toStdString());
-    if (file.size() > MaxPictureFileBytes)
-        throw EInvalidGraphic("Picture \"" + name + "\" is too large: " + IntToStr(int(file.size() >> 20)) + " MB");
-    return file.readAll();
+    String why;
+    const std::unique_ptr<QFile> file = OpenFileForReading(path, &why);
+    if (!file)
+        throw EFOpenError("Cannot open file \"" + name + "\". " + why);
+    if (file->size() > MaxPictureFileBytes)
+        throw EInvalidGraphic("Picture \"" + name + "\" is too large: " + IntToStr(int(file->size() >> 20)) + " MB");
+    return file->readAll();
 }
 
 namespace {
@@ -283,7 +284,11 @@ void TPicture::LoadFromFile(const String& fileName)
 
 void TPicture::StartMovie(const String& path)
 {
-    movie_ = std::make_unique<QMovie>(QString::fromLocal8Bit(path.c_str()), "gif");
+    // The movie reads the file that was opened by its name's bytes, and owns it.
+    std::unique_ptr<QFile> file = OpenFileForReading(path);
+    movie_ = file ? std::make_unique<QMovie>(file.get(), "gif") : std::make_unique<QMovie>();
+    if (file)
+        file.release()->setParent(movie_.get());
     QObject::connect(movie_.get(), &QMovie::frameChanged, [this](int) {
         if (OnChange)
             OnChange();

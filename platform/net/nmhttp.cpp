@@ -11,6 +11,8 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <strings.h>
 #include <vector>
@@ -73,6 +75,9 @@ struct TNMHTTP::Transfer {
     int64_t headerBytes = 0;
     THTTPEnd fault = heNone;    // a callback refused the reply or failed: how the transfer ends
     String faultText;
+    String base;                // the URL asked for, with the port it is asked on
+    String origin;              // its server, when redirects must stay there (empty: any)
+    int responseStatus = 0;     // of the response whose header is being read
 
     void Heard(size_t n = 0)
     {
@@ -159,6 +164,42 @@ std::set<TNMHTTP::Transfer*>& Active()
 }
 }
 
+namespace {
+// "scheme://host:port" of a URL, the port written out; location, when given, is read relative to
+// url first, as a redirect's is. Empty when the URL cannot be read.
+String ServerOf(const String& url, const String& location = String())
+{
+    CURLU* u = curl_url();
+    String server;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        (location.empty() || curl_url_set(u, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            server = LowerCase(String(scheme)) + "://" + LowerCase(String(host)) + ":" + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return server;
+}
+
+// The value of a header line of the given name (lower case, with its colon), trimmed; false when
+// the line is another header.
+bool HeaderValue(const String& line, const char* name, String& value)
+{
+    const size_t n = std::strlen(name);
+    if (line.size() < n || strncasecmp(line.c_str(), name, n) != 0)
+        return false;
+    value = Trim(line.substr(n));
+    return true;
+}
+}
+
 struct TransferAccess {
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
@@ -181,9 +222,18 @@ struct TransferAccess {
             return t->Fail(heTooLarge, "its header is larger than " + IntToStr(kMaxHeaderBytes) + " bytes");
         String line(data, n);
         int64_t length = 0;
+        String location;
         if (line.rfind("HTTP/", 0) == 0) {
             t->total = 0;
             t->gotStatus = true;
+            const size_t blank = line.find(' ');
+            t->responseStatus = blank == String::npos ? 0 : std::atoi(line.c_str() + blank + 1);
+        } else if (!t->origin.empty() && t->responseStatus >= 300 && t->responseStatus <= 399 &&
+                   HeaderValue(line, "location:", location) && !location.empty()) {
+            // Refused before libcurl follows it: nothing is sent to the other server, and its
+            // reply is never taken for this one's.
+            if (ServerOf(t->base, location) != t->origin)
+                return t->Fail(heRedirectedElsewhere, "it redirects to another server: " + Copy(location, 1, 200));
         } else if (const THeaderLength kind = ReadContentLength(line, length); kind != THeaderLength::NotALength) {
             if (kind == THeaderLength::Unreadable)
                 return t->Fail(heBadLength, "its length cannot be read");
@@ -372,6 +422,22 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.totalMs = TotalTimeoutMs > 0 ? TotalTimeoutMs : 0;
     t.minRate = MinBytesPerSecond > 0 ? MinBytesPerSecond : 0;
     t.rateWindowMs = RateWindowMs > 0 ? RateWindowMs : 0;
+    t.base = url;
+    if (!urlHasPort && Port != 0 && Port != 80) {
+        CURLU* u = curl_url();
+        char* withPort = nullptr;
+        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_set(u, CURLUPART_PORT, IntToStr(Port).c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_URL, &withPort, 0) == CURLUE_OK)
+            t.base = withPort;
+        curl_free(withPort);
+        curl_url_cleanup(u);
+    }
+    if (!RedirectsElsewhere) {
+        t.origin = ServerOf(t.base);
+        if (t.origin.empty())
+            throw EHTTPError("HTTP error: invalid URL " + urlText);
+    }
     if (t.fileMode) {
         if (Body.empty())
             throw EHTTPError("HTTP error: no body file named");
@@ -506,6 +572,7 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     case heTooLarge:
     case heNoRoom:
     case heBadLength:
+    case heRedirectedElsewhere:
     case heBroken: {
         // The reply is refused as a whole: the handlers hear of it as of any failed connection.
         const String why = (end == heBroken ? "HTTP error: the transfer failed: " : "HTTP error: the reply was refused: ") +

@@ -13,7 +13,8 @@
 //   Abort, the program quitting (Application->Terminate) or the component's destruction end
 //   a transfer at once without any outcome event: the call raises EAbort, which the default
 //   error box does not show. LastEnd says afterwards which of these ends it was.
-// Redirects are followed within one call. With InputFileMode the body of the last response is
+// Redirects are followed within one call; with RedirectsElsewhere off only those that stay on
+// the URL's own server (scheme, host and port). With InputFileMode the body of the last response is
 // written to the file named by Body (created anew when its header has arrived, whatever the
 // status); otherwise Body holds the reply text when the call returns. Errors raised inside
 // OnPacketRecvd and OnDisconnect are dropped; errors of the outcome handlers leave the call.
@@ -45,6 +46,7 @@ enum THTTPEnd {
     heBroken,             // an error inside the transfer (out of memory)
     heTimedOut,           // the transfer ran past TotalTimeoutMs
     heTooSlow,            // the reply came slower than MinBytesPerSecond
+    heRedirectedElsewhere,// a redirect to another server, with RedirectsElsewhere off
 };
 
 // The bounds the program's requests take by kind. A short request (a login, a list page) and a
@@ -86,6 +88,11 @@ public:
     // A reply whose length does not fit is refused before the file is created; one without a
     // length ends where it would reach the reserve.
     int64_t DiskReserveBytes = -1;
+    // Whether a redirect may send the request on to another server than its URL's (another
+    // host, port or scheme). When false such a redirect is not followed: the transfer ends as a
+    // failed connection before anything is sent there, and its reply is never read as the
+    // answer. A redirect within the same server is followed either way.
+    bool RedirectsElsewhere = true;
 
     std::function<void()> OnSuccess;
     std::function<void()> OnFailure;

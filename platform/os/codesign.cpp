@@ -2,14 +2,15 @@
 
 #include "core/application.h"
 #include "core/clock.h"
+#include "core/files.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <filesystem>
 
 namespace codesign {
 namespace {
@@ -31,27 +32,36 @@ constexpr int kLookEveryMs = 20;
 
 bool Quitting() { return App().Terminated() || QCoreApplication::closingDown(); }
 
-QStringList Arguments(const String& file, const String& trustStore, const String& revocationList)
+QStringList Arguments(const QString& file, const QString& trustStore, const QString& revocationList)
 {
-    QStringList args = {"verify", "-in", Q(file), "-CAfile", Q(trustStore)};
+    QStringList args = {"verify", "-in", file, "-CAfile", trustStore};
     // The tool fetches the revocation lists that certificates name unless told not to; a list
     // address that never answers would hold the check, one that cannot be reached would fail a
     // good program. With a local list it checks revocation against that list alone.
-    if (revocationList.empty())
+    if (revocationList.isEmpty())
         args << "-ignore-crl";
     else
-        args << "-CRLfile" << Q(revocationList) << "-ignore-cdp";
+        args << "-CRLfile" << revocationList << "-ignore-cdp";
     return args;
 }
 
 }  // namespace
 
 Result Verify(const String& file, const String& trustStore, const String& revocationList) {
-    if (file.empty() || !QFileInfo(Q(file)).isFile()) return {false, "the file is missing"};
-    if (trustStore.empty() || !QFileInfo(Q(trustStore)).isFile())
+    // Names as the file system has them, byte for byte, and handed to the tool unchanged.
+    auto isFile = [](const String& name) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::path(name), ec);
+    };
+    if (file.empty() || !isFile(file)) return {false, "the file is missing"};
+    if (trustStore.empty() || !isFile(trustStore))
         return {false, "no trust store is set up"};
-    if (!revocationList.empty() && !QFileInfo(Q(revocationList)).isFile())
+    if (!revocationList.empty() && !isFile(revocationList))
         return {false, "no revocation list file"};
+    QString fileArg, storeArg, listArg;
+    if (!FileNameForProcess(file, fileArg) || !FileNameForProcess(trustStore, storeArg) ||
+        !FileNameForProcess(revocationList, listArg))
+        return {false, "the file's name cannot be handed to the check"};
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // What the tool says is not kept: only its exit tells.
@@ -77,7 +87,7 @@ Result Verify(const String& file, const String& trustStore, const String& revoca
             return;
         loop.quit();
     });
-    p.start(Q(TheTool()), Arguments(file, trustStore, revocationList));
+    p.start(Q(TheTool()), Arguments(fileArg, storeArg, listArg));
     // The wait keeps the event loop running, as an HTTP transfer does.
     if (!failedToStart && p.state() != QProcess::NotRunning) {
         look.start(kLookEveryMs);

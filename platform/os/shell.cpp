@@ -1,6 +1,7 @@
 #include "os/shell.h"
 
 #include "core/application.h"
+#include "core/files.h"
 
 #include <QProcess>
 #include <memory>
@@ -56,8 +57,15 @@ bool Open(const String& target) {
             opener->deleteLater();
         }
     });
+    // A web address is text; anything else is a file, whose name goes on byte for byte as the
+    // file system has it, or not at all.
+    QString targetArg = Q(target);
+    if (!IsWebAddress(target) && !FileNameForProcess(target, targetArg)) {
+        delete opener;
+        return false;
+    }
     opener->setProgram(Q(req.Program));
-    opener->setArguments({Q(target)});
+    opener->setArguments({targetArg});
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->start();
     // The wait for the answer keeps the program's events going, as an open box does.

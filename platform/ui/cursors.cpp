@@ -43,10 +43,10 @@ void ClearScreenCursors() { Table().clear(); }
 
 bool ReadCursorFile(const String& fileName, QImage& image, int& hotX, int& hotY)
 {
-    QFile f(QString::fromLocal8Bit(LocalPath(fileName).c_str()));
-    if (!f.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> f = OpenFileForReading(LocalPath(fileName));
+    if (!f)
         return false;
-    return ReadCursorData(f.read(1 << 20), image, hotX, hotY);
+    return ReadCursorData(f->read(1 << 20), image, hotX, hotY);
 }
 
 bool ReadCursorData(const QByteArray& d, QImage& image, int& hotX, int& hotY)

@@ -12,6 +12,8 @@
 
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <new>
 #include <sys/resource.h>
@@ -86,6 +88,58 @@ TEST_F(NMHTTPTest, RedirectIsFollowedWithinOneGet)
     EXPECT_EQ(http.StatusCode(), 200);
     EXPECT_EQ(web.Requests().size(), 2u);
     EXPECT_EQ(events, (std::vector<std::string>{"success", "disconnect"}));
+}
+
+// A component kept to its server follows a redirect within it and refuses one elsewhere as a
+// failed connection, before anything is sent there and before a body file is begun; by default
+// a redirect to another port is followed as before.
+TEST_F(NMHTTPTest, RedirectsElsewhereAreRefusedWhenTheComponentKeepsToItsServer)
+{
+    HttpResponder other;
+    other.Route("/new.txt", {200, "other body"});
+    web.Route("/new.txt", {200, "own body"});
+    ScopedTempDir dir;
+    const String bodyFile = dir.File("body.txt");
+    for (const bool elsewhere : {true, false})
+        for (const bool fileMode : {false, true}) {
+            SCOPED_TRACE(std::string(elsewhere ? "any server" : "its own server") + (fileMode ? ", file mode" : ""));
+            http.RedirectsElsewhere = elsewhere;
+            http.InputFileMode = fileMode;
+            http.Body = fileMode ? bodyFile : String();
+            std::remove(bodyFile.c_str());
+
+            HttpReply within{307, "moved"};
+            within.Headers.push_back({"Location", "/new.txt"});
+            web.Route("/within", within);
+            events.clear();
+            http.Get(web.Url("/within"));
+            EXPECT_EQ(fileMode ? dir.Read("body.txt") : http.Body, "own body");
+
+            HttpReply away{302, "moved"};
+            away.Headers.push_back({"location", "  " + other.Url("/new.txt") + " "});
+            web.Route("/away", away);
+            events.clear();
+            const size_t asked = other.Requests().size();
+            if (elsewhere) {
+                http.Get(web.Url("/away"));
+                EXPECT_EQ(fileMode ? dir.Read("body.txt") : http.Body, "other body");
+                EXPECT_EQ(other.Requests().size(), asked + 1);
+            } else {
+                std::remove(bodyFile.c_str());
+                try {
+                    http.Get(web.Url("/away"));
+                    ADD_FAILURE() << "no error";
+                } catch (const EHTTPError& e) {
+                    EXPECT_NE(String(e.what()).find("redirects to another server: " + other.Url("/new.txt")), String::npos)
+                        << e.what();
+                }
+                EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+                EXPECT_EQ(http.LastEnd(), heRedirectedElsewhere);
+                EXPECT_EQ(other.Requests().size(), asked);
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bodyFile)));
+                EXPECT_FALSE(http.Connected());
+            }
+        }
 }
 
 TEST_F(NMHTTPTest, FileModeWritesTheLastBodyToTheFileWhateverTheStatus)

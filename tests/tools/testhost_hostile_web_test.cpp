@@ -8,6 +8,7 @@
 #include "testhost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QThread>
 #include <QTcpSocket>
@@ -121,4 +122,62 @@ TEST(TestHostHostileWeb, TheRevocationListAddressTakesConnectionsAndNeverAnswers
             seen = seen || l == "crl: connected, never answered (hostile)";
     }
     EXPECT_TRUE(seen);
+}
+
+// "login-redirect" sends the login on to its other listener, a 307 (the post again) and then a
+// 302 (a GET of its page), and logs what reaches it there; "odd-pattern-name" and
+// "status-flood" change the grid id that every line's pattern code names, the first to two
+// bytes that are not UTF-8, whose grid it serves, the second to one it lacks, and the flood
+// sends a status line every 10 ms.
+TEST(TestHostHostileWeb, RedirectedLoginsOddGridNamesAndTheStatusFlood)
+{
+    {
+        TestHost host(Hostile("login-redirect"));
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        ASSERT_NE(host.ElsewherePort(), 0);
+        const String login = "http://127.0.0.1:" + IntToStr(host.WebPort()) + "/divozerev/kvplay466.asp";
+        auto heard = [&](const std::string& text) {
+            for (const std::string& l : host.Received())
+                if (l.find(text) != std::string::npos)
+                    return true;
+            return false;
+        };
+        TNMHTTP http;   // one that follows redirects anywhere, as the client's web login must not
+        http.Post(login, "username=a&version=466");
+        EXPECT_EQ(http.Body, "URL&http://elsewhere.invalid/%");
+        EXPECT_TRUE(heard("elsewhere: < POST /divozerev/kvplay466.asp"));
+        http.Post(login, "username=a&version=466");
+        EXPECT_TRUE(heard("elsewhere: < GET /page.html HTTP/1.0"));
+    }
+    {
+        TestHost host(Hostile("odd-pattern-name"));
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        EXPECT_NE(host.StatusLine().find("$7A010000\xff\xfe%7"), std::string::npos) << host.StatusLine();
+        TNMHTTP http;
+        http.Get("http://127.0.0.1:" + IntToStr(host.WebPort()) + "/images/pat%FF%FE.gif");
+        EXPECT_EQ(http.StatusCode(), 200);
+        TNMHTTP grid;
+        grid.Get("http://127.0.0.1:" + IntToStr(host.WebPort()) + "/images/pat01.gif");
+        EXPECT_EQ(http.Body, grid.Body);
+    }
+    {
+        TestHost host(Hostile("status-flood"));
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        EXPECT_NE(host.StatusLine().find("$7A01000077%7"), std::string::npos) << host.StatusLine();
+        QTcpSocket game;
+        game.connectToHost(QHostAddress::LocalHost, host.GamePort());
+        ASSERT_TRUE(game.waitForConnected(5000));
+        QByteArray got;
+        QElapsedTimer waited;
+        waited.start();
+        while (got.count("PPLGS$0A%0") < 20 && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            game.waitForReadyRead(10);
+            got += game.readAll();
+        }
+        EXPECT_GE(got.count("PPLGS$0A%0"), 20) << "the tick of the host is 100 s here: only the flood sends";
+    }
 }

@@ -173,6 +173,15 @@ bool TestHost::Start()
             refusedPort_ = probe.serverPort();
     }
     tick_.start(std::max(1, o_.TickMs));
+    if (Hostile("status-flood")) {
+        // Between the sales' own lines, as fast as a broken host could send them.
+        connect(&flood_, &QTimer::timeout, this, [this] {
+            if (!running_ && secondsToStart_ > 0 && !FaultThisGame("silent"))
+                Broadcast(StatusLine());
+        });
+        flood_.start(10);
+        Note("game: a status line every 10 ms in the sales (hostile)");
+    }
     return true;
 }
 
@@ -205,6 +214,9 @@ ChatRoom* TestHost::Chat(int k) const
 void TestHost::Stop()
 {
     tick_.stop();
+    flood_.stop();
+    if (elsewhere_)
+        elsewhere_->close();
     web_.close();
     request_.close();
     wait_.close();
@@ -290,7 +302,7 @@ std::string TestHost::ReplyTo(const std::string& line)
         if (Hostile("html-alias"))
             alias = kHtmlAlias;
         return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', BalanceText()) +
-            Field('1', o_.Pattern) + Field('C', o_.JackpotTable) + Field('5', std::to_string(SecondsToNextGame()));
+            Field('1', PatternCode()) + Field('C', o_.JackpotTable) + Field('5', std::to_string(SecondsToNextGame()));
     }
     if (line.rfind("PPL!S1", 0) == 0)
     {
@@ -412,7 +424,7 @@ void TestHost::SendBadLines(QTcpSocket* s)
 
 std::string TestHost::StatusLine() const
 {
-    return "PPLGS" + Field('0', "A") + Field('8', GameNumber()) + Field('7', o_.Pattern) +
+    return "PPLGS" + Field('0', "A") + Field('8', GameNumber()) + Field('7', PatternCode()) +
         Field('2', o_.Jackpot) + Field('3', std::to_string(gameClients_.size())) +
         Field('4', std::to_string(secondsToStart_));
 }
@@ -487,8 +499,18 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "GET" && ServeUpdate(s, path))
             return;
+        if (method == "POST" && Hostile("login-redirect") && lowerPath == "/divozerev/kvplay466.asp") {
+            SendLoginRedirect(s);
+            return;
+        }
         if (method == "GET" && Hostile("picture-bomb") && lowerPath == std::string("/images/") + kPictureBombName)
             reply = PictureBomb();
+        else if (QFile grid(QDir(QString::fromStdString(o_.FilesFolder)).filePath("images/pat01.gif"));
+                 method == "GET" && Hostile("odd-pattern-name") && lowerPath == "/images/pat%ff%fe.gif" &&
+                 !o_.FilesFolder.empty() && grid.open(QIODevice::ReadOnly)) {
+            const QByteArray content = grid.readAll();
+            reply.assign(content.constData(), content.size());
+        }
         else if (std::string flood = method == "GET" && lowerPath.size() > 4 &&
                      lowerPath.compare(lowerPath.size() - 4, 4, ".rtf") == 0 ? NewsFlood() : std::string();
                  !flood.empty())

@@ -217,6 +217,22 @@ private:
     std::string NewsFlood() const;
     bool StartHostileListeners();
     std::unique_ptr<QTcpServer> revocationList_;
+    // The pattern code that the lines carry: the configured one, its grid id changed by
+    // "status-flood" (to one the files host lacks) or "odd-pattern-name" (to two bytes that are
+    // not UTF-8).
+    std::string PatternCode() const;
+    // "login-redirect": the login page's answer, a redirect to the listener below, which logs
+    // whatever reaches it (nothing should).
+    void SendLoginRedirect(QTcpSocket* s);
+    std::unique_ptr<QTcpServer> elsewhere_;
+    int redirects_ = 0;
+    QTimer flood_;   // "status-flood"
+public:
+    // The port of the "login-redirect" listener (0 when it does not run).
+    quint16 ElsewherePort() const;
+    static constexpr const char* kFloodGridId = "77";
+    static constexpr const char* kOddGridId = "\xff\xfe";
+private:
 
     TestHostOptions o_;
     QTcpServer web_, request_, wait_, game_;

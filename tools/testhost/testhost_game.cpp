@@ -73,7 +73,7 @@ std::string TestHost::GameStartLine()
         : FaultThisGame("no-pattern-file")                       ? "nopattern.gif"
                                                                  : PatternPictureName();
     return "PPLGS" + Field('0', "B") + Field('8', number) + Field('A', calls) + Field('9', picture) +
-        Field('7', o_.Pattern) + Field('2', o_.Jackpot) + Field('3', std::to_string(gameClients_.size())) +
+        Field('7', PatternCode()) + Field('2', o_.Jackpot) + Field('3', std::to_string(gameClients_.size())) +
         Field('5', std::to_string(o_.BingoIndex)) + Field('6', std::to_string(o_.EndIndex));
 }
 

@@ -120,8 +120,55 @@ bool TestHost::PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::str
     return true;
 }
 
+std::string TestHost::PatternCode() const
+{
+    std::string code = o_.Pattern;
+    const char* id = Hostile("status-flood") ? kFloodGridId : Hostile("odd-pattern-name") ? kOddGridId : nullptr;
+    if (id && code.size() >= 9)
+        code.replace(7, 2, id);
+    return code;
+}
+
+quint16 TestHost::ElsewherePort() const { return elsewhere_ ? elsewhere_->serverPort() : 0; }
+
+void TestHost::SendLoginRedirect(QTcpSocket* s)
+{
+    // A temporary redirect keeps the post (the player ID would go again), a found one makes it a
+    // GET of the other server's page; the two take turns.
+    const bool post = redirects_++ % 2 == 0;
+    const std::string to = "http://127.0.0.1:" + std::to_string(ElsewherePort()) +
+        (post ? "/divozerev/kvplay466.asp" : "/page.html");
+    Note(std::string("web: > ") + (post ? "307" : "302") + " to " + to + " (hostile)");
+    const std::string body = "<html><body>Moved</body></html>";
+    Send(s, std::string("HTTP/1.0 ") + (post ? "307 Temporary Redirect" : "302 Found") + "\r\nLocation: " + to +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    s->disconnectFromHost();
+}
+
 bool TestHost::StartHostileListeners()
 {
+    if (Hostile("login-redirect")) {
+        // The other server of the redirect: it logs what reaches it and answers a login page of
+        // its own, so a client that followed would read it as the login's reply.
+        elsewhere_ = std::make_unique<QTcpServer>();
+        if (!elsewhere_->listen(QHostAddress::LocalHost, 0)) {
+            Note("elsewhere: cannot listen");
+            return false;
+        }
+        connect(elsewhere_.get(), &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* c = elsewhere_->nextPendingConnection()) {
+                connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+                connect(c, &QTcpSocket::readyRead, c, [this, c] {
+                    const QByteArray got = c->readAll();
+                    Note("elsewhere: < " + got.left(got.indexOf('\r')).toStdString() +
+                        (got.contains("username=") ? " " + got.mid(got.indexOf("username=")).toStdString() : std::string()));
+                    Send(c, "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\nURL&http://elsewhere.invalid/%");
+                    c->disconnectFromHost();
+                });
+            }
+        });
+        Note("elsewhere: listening on 127.0.0.1:" + std::to_string(elsewhere_->serverPort()) + " (hostile)");
+    }
     if (!Hostile("crl-hang"))
         return true;
     // Takes every connection and never answers: a revocation list that hangs whoever fetches it.

@@ -42,6 +42,9 @@ const std::vector<BehaviourName>& HostileNames()
         {"letter-list", "the sound-set lists are \"count:999%\" and a megabyte of the letter c"},
         {"chat-flood", "every chat room sends each member 100,000 lines and 100,000 joins"},
         {"trickle", "every HTTP reply sends one byte of its body every 5 seconds"},
+        {"status-flood", "a sales status line every 10 ms, its pattern's grid pat77.gif one the files host lacks"},
+        {"odd-pattern-name", "the pattern's grid is named by the bytes ff fe (pat\\xff\\xfe.gif), served as pat01.gif"},
+        {"login-redirect", "the login page answers 307, then 302, to a listener on another port"},
     };
     return names;
 }

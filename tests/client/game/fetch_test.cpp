@@ -271,6 +271,7 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
             Form1->ImageHost = images.HostPort();
             App().ClearMessages();
             Form1->anigrid1->Picture.Clear();
+            gifdownload->ForgetFailedFetches();   // each case as the first of a login
             m.prepare(k);
             const size_t before = Requests();
 
@@ -288,6 +289,44 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
             files.CloseHeld();
             images.CloseHeld();
         }
+}
+
+// A file whose fetch failed is not asked for again before the next login, whatever asks for it
+// and however often: no transfer, no window, no second message; the grid still gets its
+// stand-by picture. The next login asks once more; the same name on another host is another
+// file.
+TEST_F(Fetch, AFailedFetchIsNotAskedForAgainBeforeTheNextLogin)
+{
+    for (const KindCase& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        HttpResponder& server = k.fromImageHost ? images : files;
+        const size_t before = server.Requests().size();
+        const String unable = kUnable + String(k.name);
+        const bool told = k.kind != fkPatternGrid && k.kind != fkAdSpace2;
+        App().ClearMessages();
+        for (int i = 0; i < 20; ++i) {
+            Form1->anigrid1->Picture.Clear();
+            Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+            EXPECT_FALSE(gifdownload->Visible());
+            if (k.kind == fkPatternGrid) {
+                EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+            }
+        }
+        EXPECT_EQ(server.Requests().size(), before + 1);
+        EXPECT_EQ(Boxes(), told ? std::vector<String>{unable} : std::vector<String>{});
+
+        HttpResponder other;
+        (k.fromImageHost ? Form1->ImageHost : Form1->FilesHost) = other.HostPort();
+        Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+        EXPECT_EQ(other.Requests().size(), 1u);
+        (k.fromImageHost ? Form1->ImageHost : Form1->FilesHost) = server.HostPort();
+
+        gifdownload->ForgetFailedFetches();
+        Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+        EXPECT_EQ(server.Requests().size(), before + 2);
+        EXPECT_EQ(Boxes().size(), told ? 3u : 0u);
+        gifdownload->ForgetFailedFetches();
+    }
 }
 
 // A name from the login reply or a host line that is not a plain file name fetches nothing and
@@ -442,6 +481,7 @@ TEST_F(Fetch, ABodyThatIsNotTheFileNeverReplacesTheFileThere)
 
         DeleteFile(String(k.folder) + k.name);
         server.Route(path, Ok(good));
+        gifdownload->ForgetFailedFetches();   // as at the next login
         Dispatch([&] { gifdownload->Download(k.name, k.kind); });
         EXPECT_EQ(dir.Read(String(k.folder) + k.name), good);
         EXPECT_TRUE(TempFiles().empty());
@@ -471,6 +511,7 @@ TEST_F(Fetch, ASoundPastThePlayersBoundsNeverTakesItsName)
         files.Route("/sounds/null.wav", Ok(body));
         TMediaPlayer::ClearPlayHistory();
         App().ClearMessages();
+        gifdownload->ForgetFailedFetches();   // each case as the first of a login
 
         Dispatch([] { Form1->CheckSound("null.wav"); });
 
@@ -587,8 +628,8 @@ TEST_F(Fetch, AtTheBingoThePatternPictureTakesTheBallMachinesPlace)
     EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "bingo.gif");
 }
 
-// Fetched at the game start, shown at the bingo; one still missing at the bingo is asked for
-// again and the picture from before stays.
+// Fetched at the game start, shown at the bingo; one whose fetch failed at the start is not
+// asked for again at the bingo (nor reported again), and the picture from before stays.
 TEST_F(Fetch, APatternPictureMissingAtTheStartIsShownAtTheBingo)
 {
     files.Route("/images/corners.gif", Ok(SourceData("host/images/corners.gif")));
@@ -601,7 +642,8 @@ TEST_F(Fetch, APatternPictureMissingAtTheStartIsShownAtTheBingo)
     Dispatch([] { Form1->LoadPatternPicture("square.gif"); });   // 404
     EXPECT_EQ(Boxes(), std::vector<String>{kUnable + String("square.gif")});
     Dispatch([] { Form1->ShowPatternPicture("square.gif"); });
-    EXPECT_EQ(files.Requests().size(), 3u);
+    EXPECT_EQ(files.Requests().size(), 2u);
+    EXPECT_EQ(Boxes(), std::vector<String>{kUnable + String("square.gif")});
     EXPECT_TRUE(Form1->BingoGIF->Visible());
     EXPECT_EQ(Form1->BingoGIF->Picture.FileName(), "corners.gif");
 }
@@ -673,6 +715,7 @@ TEST_F(Fetch, ABodyPastTheFetchersBoundIsRefusedAndOneAtItLands)
         SCOPED_TRACE(c.What);
         App().ClearMessages();
         images.Route("/images/ad2.jpg", Ok(padded(c.Size), c.SendLength));
+        gifdownload->ForgetFailedFetches();   // each case as the first of a login
         Dispatch([] { gifdownload->Download("ad2.jpg", fkAdSpace2); });
         EXPECT_EQ(InFolder("ad2.jpg"), c.Taken);
         EXPECT_TRUE(TempFiles().empty());

@@ -553,12 +553,13 @@ TEST_F(GameCycle, APatternPictureThatCannotBeShownNeverStopsTheGame)
         const char* picture;
         const char* why;
         int errorBoxes;     // the default error box: a file that is no picture, reported once
-        int unableBoxes;    // the fetcher's message: each fetch that failed (game start, bingo)
+        int unableBoxes;    // the fetcher's message: once, at the game start; the bingo does
+                            // not ask again for a picture whose fetch failed since the login
     };
     const Case cases[] = {
         {"broken.gif", "a damaged picture", 1, 0},
         {"defaults.cfg", "the settings file", 1, 0},
-        {"nopattern.gif", "missing, its host refusing connections", 0, 2},
+        {"nopattern.gif", "missing, its host refusing connections", 0, 1},
     };
     dir.Write("broken.gif", String("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13) + "cut short");
     for (const Case& c : cases) {

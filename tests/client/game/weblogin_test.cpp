@@ -119,6 +119,58 @@ TEST_F(WebLogin, RedirectIsFollowed)
         EXPECT_EQ(b.find("HTTP"), String::npos) << b;
 }
 
+// The login goes to the login server alone: a redirect within it is followed (the post again
+// for 307, a GET for 302), one to another port or host is the login's failure, and the other
+// server hears nothing, neither the player ID nor a request for its page.
+TEST_F(WebLogin, ARedirectToAnotherServerFailsTheLoginAndIsNotFollowed)
+{
+    HttpResponder other;
+    other.Route(kPath, {200, "URL&http://elsewhere.example/%"});
+    other.Route("/page", {200, "URL&http://elsewhere.example/%"});
+    http.Route("/again", {200, "URL&http://moved.example/%"});
+    struct Case {
+        const char* what;
+        int status;
+        String location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"307 within the server", 307, "/again", true},
+        {"302 within the server, the port written out", 302, http.Url("/again"), true},
+        {"307 to another port", 307, other.Url(kPath), false},
+        {"302 to another port", 302, other.Url("/page"), false},
+        {"301 to another port, scheme-relative", 301, "//" + other.HostPort() + "/page", false},
+        {"302 to another host on the same port", 302, "http://localhost:" + IntToStr(http.Port()) + "/again", false},
+        {"302 to https on the same host", 302, "https://127.0.0.1:" + IntToStr(http.Port()) + "/again", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().ClearMessages();
+        Form1->GameHost = "before.example";
+        Form1->WebLoginDone = false;
+        const size_t asked = http.Requests().size();
+        HttpReply moved{c.status, "<html>moved</html>"};
+        moved.Headers.push_back({"Location", c.location});
+        http.Route(kPath, moved);
+        Dispatch([this] { Login("amy", "pw"); });
+        EXPECT_TRUE(other.Requests().empty());
+        if (c.followed) {
+            EXPECT_EQ(http.Requests().size(), asked + 2);
+            EXPECT_EQ(http.Requests().back().Method, c.status == 307 ? "POST" : "GET");
+            EXPECT_EQ(Form1->GameHost, "moved.example");
+            for (const String& b : Boxes())
+                EXPECT_EQ(b.find("HTTP"), String::npos) << b;
+        } else {
+            EXPECT_EQ(http.Requests().size(), asked + 1);
+            EXPECT_EQ(Form1->GameHost, "before.example");
+            EXPECT_FALSE(Form1->WebLoginDone);
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[0], "HTTP Connection Failed: Please try Again");
+            EXPECT_NE(Boxes()[1].find("redirects to another server"), String::npos) << Boxes()[1];
+        }
+    }
+}
+
 TEST_F(WebLogin, RefusedConnectionStopsTheLoginWithTheComponentsError)
 {
     quint16 closedPort;
