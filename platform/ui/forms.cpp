@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "core/application.h"
 #include "ui/menus.h"
 
 #include <QCloseEvent>
@@ -112,6 +113,8 @@ void TForm::SetVisible(bool v)
     if (v) {
         widget_->show();
         widget_->raise();
+        // A box waiting for its answer stays above the window shown now.
+        App().KeepBoxesOnTop();
         if (!was)
             Fire(OnShow, this);
     } else {
