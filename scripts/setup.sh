@@ -5,7 +5,8 @@ set -euo pipefail
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libjpeg62-turbo-dev libsdl2-dev
   libfontconfig-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc)
+  fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc
+  openbox wmctrl x11-utils)
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
