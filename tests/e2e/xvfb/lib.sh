@@ -459,7 +459,7 @@ e2e_login() {
 
 # e2e_after_first_login: the windows that the first login of a run opens, out of the way: the
 # alias message box answered with Return (or the alias window's "Keep Existing Alias" pressed),
-# and the news window, which has no button of its own, taken off the screen.
+# and the news window, which has no button of its own, moved off the screen.
 e2e_after_first_login() {
   local i id
   for i in $(seq 1 $((100 * E2E_PATIENCE))); do
@@ -477,7 +477,9 @@ e2e_after_first_login() {
   done
   [ -n "$id" ] || e2e_fail "the first login showed neither the alias box nor the alias window"
   id="$(e2e_window "Welcome" 5)"
-  xdotool windowunmap "$id"
+  # Moved off the screen, as a player without a window manager would move it aside: a window
+  # taken away with windowunmap never shows again when the client shows it once more.
+  xdotool windowmove "$id" "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0
 }
 
 # e2e_count_log <text> <at least> [seconds]: waits until the host's log holds the text that often
