@@ -1,5 +1,6 @@
 // A window that the program shows while a message box waits for its answer never covers the box:
-// the box is raised again above it and keeps the keys, with no window manager to stack it.
+// the box is raised again above it and keeps the keys, with no window manager to stack it; nor
+// does it cover a window that stays on top.
 // Real boxes on the screen (no answerer) and real forms.
 #include "core/application.h"
 #include "modalbox.h"
@@ -88,8 +89,9 @@ TEST(BoxesOnTop, AWindowShownWhileABoxIsOpenIsShownBeneathIt)
         });
     }
     // With no box open a window shown comes on top, and nothing else is raised.
-    RaiseRecorder rec;
+    login.Hide();
     news.Hide();
+    RaiseRecorder rec;
     news.Show();
     EXPECT_EQ(rec.raised, std::vector<QWidget*>{news.Widget()});
 }
@@ -114,4 +116,34 @@ TEST(BoxesOnTop, BoxesKeepTheirOrderAboveAWindowShownUnderThem)
         });
     });
     news.Hide();
+}
+
+// A window shown while one that stays on top is shown (the alias window, the login dialog) comes
+// beneath it; one that stays on top comes above the rest, and a hidden one stays hidden.
+TEST(BoxesOnTop, AWindowShownComesBeneathTheWindowsThatStayOnTop)
+{
+    TForm news, alias, login;
+    news.SetBounds(50, 50, 513, 290);
+    alias.SetBounds(285, 292, 453, 184);
+    alias.SetFormStyle(fsStayOnTop);
+    login.SetBounds(63, 137, 412, 125);
+    login.SetFormStyle(fsStayOnTop);
+    alias.Show();
+    {
+        RaiseRecorder rec;
+        news.Show();
+        EXPECT_EQ(rec.raised, (std::vector<QWidget*>{news.Widget(), alias.Widget()}));
+    }
+    {
+        RaiseRecorder rec;
+        login.Show();
+        EXPECT_EQ(rec.raised, std::vector<QWidget*>{login.Widget()});
+    }
+    {
+        login.Hide();
+        RaiseRecorder rec;
+        news.Show();
+        EXPECT_EQ(rec.raised, (std::vector<QWidget*>{news.Widget(), alias.Widget()}));
+        EXPECT_FALSE(login.Widget()->isVisible());
+    }
 }

@@ -3,7 +3,8 @@
 # loop while the box waits for its OK: on a screen without a window manager and on one that
 # openbox manages, the box stays above the news (the stacking order the X server or the window
 # manager reports) and has the keys; the player presses its OK with a real click, the login goes
-# on to the game channel, and the card area shows the slot whose Buy button buys it.
+# on to the game channel, and the card area shows the slot whose Buy button buys it. With no
+# window manager the alias window, which stays on top, stays above the news too.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init boxabovenews
@@ -74,13 +75,34 @@ first_login() {
   kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
 }
 
+# end_client <name>: the client ends, its host's log is kept under the name.
+end_client() {
+  kill "$E2E_CLIENT_PID"
+  wait "$E2E_CLIENT_PID" 2>/dev/null || true
+  mv "$E2E_WORK/host.log" "$E2E_WORK/host-$1.log"
+  rm -rf "$E2E_CLIENT"
+}
+
 # --- no window manager
 e2e_next_host "${common[@]}"
 first_login nowm root_stacking
-kill "$E2E_CLIENT_PID"
-wait "$E2E_CLIENT_PID" 2>/dev/null || true
-mv "$E2E_WORK/host.log" "$E2E_WORK/host-nowm.log"
-rm -rf "$E2E_CLIENT"
+end_client nowm
+
+# --- no window manager, the alias window (which stays on top) instead of the box
+e2e_next_host "${common[@]}" --alias Player123
+e2e_stage_client
+e2e_start_client
+main="$(e2e_window "DIVOZerev v4.66")"
+e2e_login "ABCDEF123" "secret"
+alias="$(e2e_window "Alias Confirmation Form" 10)"
+news="$(e2e_window "Welcome" 10)"
+e2e_expect_log host.log "web: < GET /news/default.rtf" 10
+e2e_wait 10 "the news window is not shown whole" cmp -s "$PL_SOURCE/data/host/news/default.rtf" "$E2E_CLIENT/default.rtf"
+e2e_wait 5 "the alias window is not above the news window" above root_stacking "$alias" "$news"
+e2e_shot nowm-alias-above-news
+e2e_click "$alias" 301 160
+e2e_no_window "Alias Confirmation Form" 5
+end_client alias
 
 # --- openbox
 e2e_start_wm
