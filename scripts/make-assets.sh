@@ -16,6 +16,57 @@ VOICE=en-us
 
 mkdir -p "$data/sounds" "$data/skins" "$host/images" "$host/sounds" "$host/news"
 
+# ball FILE COLOUR SIZE [LETTER]: a bingo ball with a white disc for the letter and number, on
+# a 127 x 100 picture. The main window shows it at -10,-4 in its 110 x 94 ball panel, so only
+# the picture's columns 10 to 119 and rows 4 to 97 are seen; the ball stands whole in them. The
+# small balls leave the disc empty: the ball panel's two labels write the letter (at 48,22) and
+# the number (at 48,42) on it, from the left and the top of their boxes in 16-point bold Arial,
+# so the disc's centre is where those two lines of text have theirs (panel 55,44).
+ball() {
+    file=$1
+    colour=$2
+    letter=${4:-}
+    cx=65 cy=48
+    if [ "$3" = big ]; then
+        r=42 d=30 pt=40
+    else
+        r=40 d=29 pt=0
+    fi
+    set -- -size 127x100 xc:none \
+        -fill "$colour" -stroke black -strokewidth 1 -draw "circle $cx,$cy $((cx + r)),$cy" \
+        -stroke none -fill 'rgba(255,255,255,0.35)' \
+        -draw "ellipse $((cx - r / 3)),$((cy - r / 2)) $((r / 3)),$((r / 5)) 0,360" \
+        -fill white -stroke black -draw "circle $cx,$cy $((cx + d)),$cy"
+    if [ "$pt" -gt 0 ] && [ -n "$letter" ]; then
+        set -- "$@" -font "$FONT" -pointsize "$pt" -fill black -stroke none -gravity center \
+            -annotate "+$((cx - 63))+$((cy - 50))" "$letter"
+    fi
+    convert "$@" -colors 32 "$file"
+}
+
+# The called ball's pictures: the big one with its letter, the small one for the labels, and
+# the empty ball shown after a game.
+balls() {
+    ball "$data/bdblu.gif" '#1f4fd0' big B
+    ball "$data/bdblua.gif" '#1f4fd0' small
+    ball "$data/bdred.gif" '#d02020' big I
+    ball "$data/bdreda.gif" '#d02020' small
+    ball "$data/bdbla.gif" '#202020' big N
+    ball "$data/bdblaa.gif" '#202020' small
+    ball "$data/bdgre.gif" '#20a040' big G
+    ball "$data/bdgrea.gif" '#20a040' small
+    ball "$data/bdyel.gif" '#f0c800' big O
+    ball "$data/bdyela.gif" '#f0c800' small
+    ball "$data/bde.gif" '#a0a0a0' small
+}
+
+# "make-assets.sh balls" makes only the ball pictures.
+if [ "${1:-}" = balls ]; then
+    balls
+    echo "ball pictures written to $data"
+    exit 0
+fi
+
 # --- sounds ---------------------------------------------------------------------------------
 
 # say FILE TEXT [WORDS-PER-MINUTE]: spoken text, trimmed of leading and trailing silence.
@@ -67,40 +118,7 @@ convert -size 190x85 gradient:'#00a0a0'-'#003030' \
     -stroke none -fill white -pointsize 16 -annotate +0+24 'B  I  N  G  O' \
     -colors 64 "$data/logo.gif"
 
-# ball FILE COLOUR SIZE [LETTER]: a bingo ball with a white disc for the letter and number.
-# The small balls leave the disc empty; the labels of the ball panel write on it.
-ball() {
-    file=$1
-    colour=$2
-    letter=${4:-}
-    if [ "$3" = big ]; then
-        cx=63 cy=50 r=47 d=29 pt=40
-    else
-        cx=85 cy=50 r=41 d=28 pt=0
-    fi
-    set -- -size 127x100 xc:none \
-        -fill "$colour" -stroke black -strokewidth 1 -draw "circle $cx,$cy $((cx + r)),$cy" \
-        -stroke none -fill 'rgba(255,255,255,0.35)' \
-        -draw "ellipse $((cx - r / 3)),$((cy - r / 2)) $((r / 3)),$((r / 5)) 0,360" \
-        -fill white -stroke black -draw "circle $cx,$cy $((cx + d)),$cy"
-    if [ "$pt" -gt 0 ] && [ -n "$letter" ]; then
-        set -- "$@" -font "$FONT" -pointsize "$pt" -fill black -stroke none -gravity center \
-            -annotate "+$((cx - 63))+$((cy - 50))" "$letter"
-    fi
-    convert "$@" -colors 32 "$file"
-}
-ball "$data/bdblu.gif" '#1f4fd0' big B
-ball "$data/bdblua.gif" '#1f4fd0' small
-ball "$data/bdred.gif" '#d02020' big I
-ball "$data/bdreda.gif" '#d02020' small
-ball "$data/bdbla.gif" '#202020' big N
-ball "$data/bdblaa.gif" '#202020' small
-ball "$data/bdgre.gif" '#20a040' big G
-ball "$data/bdgrea.gif" '#20a040' small
-ball "$data/bdyel.gif" '#f0c800' big O
-ball "$data/bdyela.gif" '#f0c800' small
-# The empty ball shown after a game.
-ball "$data/bde.gif" '#a0a0a0' small
+balls
 
 # The ball machine shown while the game is about to start and after the bingo: a glass drum
 # with coloured balls on a stand.

@@ -5,10 +5,25 @@ set -euo pipefail
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libjpeg62-turbo-dev libsdl2-dev
   libfontconfig-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc)
+  fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc
+  openbox wmctrl x11-utils)
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# Compile jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set (a machine shared with other work
+# takes fewer), else one a processor.
+build_jobs() {
+  local jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-}"
+  if [ -n "$jobs" ]; then
+    if ! [[ "$jobs" =~ ^[1-9][0-9]{0,3}$ ]]; then
+      echo "CMAKE_BUILD_PARALLEL_LEVEL must be a number of compile jobs from 1 to 9999, not \"$jobs\"." >&2
+      return 2
+    fi
+    echo "$jobs"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
+}
+JOBS="$(build_jobs)" || exit 2
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -290,6 +290,8 @@ public:
     void Shape6Click(TObject* Sender);
     // The card control of slot k (1..10; ERangeError otherwise).
     BingoCard* SlotCard(int k) const;
+    // Slot k stands in the card area: it and every panel it lies in up to this window are shown.
+    bool SlotOnScreen(int k) const;
     void SetDaubColor(TColor c);
     void SetAutoDaubColor(TColor c);
     void Small1Click(TObject* Sender);

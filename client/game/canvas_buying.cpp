@@ -74,6 +74,11 @@ void TForm1::Button3Click(TObject*)
 {
     if (GameRunning)
         return;
+    // A press that reaches the button while its slot is off the card area buys nothing.
+    if (!SlotOnScreen(CurrentCard)) {
+        Beep();
+        return;
+    }
     PendingRequest = rqBuy;
     if (RequestBusy) {
         Beep();

@@ -111,6 +111,8 @@ void TForm1::HandleSalesStatus(const String& line)
     GridPanel1->Show();
     CardPanels[1]->Show();
     LayoutCards();
+    // Buy comes with the slot it buys, now on the card area.
+    UpdateBuyControls();
     // 13-14
     PlayOrBeep("saleson.wav");
     Repaint();

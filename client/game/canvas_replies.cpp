@@ -132,6 +132,12 @@ void TForm1::HandleLoginReply(const String& line)
         break;
     }
     iset1Click(this);
+    // The sales of the game may have opened while a box of this reply waited for its answer;
+    // the slot they put on the card area comes back, with the Buy button that buys it.
+    if (!GameRunning && GridPanel1->Visible()) {
+        LayoutCards();
+        UpdateBuyControls();
+    }
     EnableCardButtons();
     Refresh1Click(this);
 }

@@ -25,6 +25,15 @@ BingoCard* TForm1::SlotCard(int k) const
     return panel->bingoCards[1];
 }
 
+bool TForm1::SlotOnScreen(int k) const
+{
+    SlotCard(k);   // the range check
+    for (const TControl* c = CardPanels[k]; c && c != this; c = c->Parent())
+        if (!c->Visible())
+            return false;
+    return true;
+}
+
 void TForm1::iset1Click(TObject*)
 {
     if (RequestBusy) {
@@ -144,7 +153,8 @@ void TForm1::UpdateBuyControls()
         button4->Show();
     BingoCard* card = SlotCard(CurrentCard);
     if (BuyAllowed && !card->bought) {
-        if (card->facesLoaded) {
+        // Buy buys the slot the player sees: never one that the card area does not show.
+        if (card->facesLoaded && SlotOnScreen(CurrentCard)) {
             tbimage->Show();
             tbtext->Show();
         }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -17,6 +18,13 @@ TApplication& App()
 }
 
 namespace {
+// The boxes on the screen now, oldest first.
+std::vector<QPointer<QMessageBox>>& BoxesOnScreen()
+{
+    static std::vector<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
 // The answer of a box that is held back: the one that changes nothing.
 int HeldAnswer(TMsgButtons buttons)
 {
@@ -116,6 +124,17 @@ int TApplication::ShowOnScreen(const MessageRecord& rec)
     else
         box.setStandardButtons(QMessageBox::Ok);
     ++modalDepth_;
+    BoxesOnScreen().emplace_back(&box);
+    struct Gone {
+        QMessageBox* box;
+        ~Gone()
+        {
+            auto& boxes = BoxesOnScreen();
+            boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                            [this](const QPointer<QMessageBox>& b) { return b.isNull() || b.data() == box; }),
+                boxes.end());
+        }
+    } gone{&box};
     const int pressed = box.exec();
     --modalDepth_;
     switch (pressed) {
@@ -128,6 +147,18 @@ int TApplication::ShowOnScreen(const MessageRecord& rec)
     default:
         return mrOk;
     }
+}
+
+void TApplication::KeepBoxesOnTop()
+{
+    QMessageBox* last = nullptr;
+    for (const QPointer<QMessageBox>& box : BoxesOnScreen())
+        if (box && box->isVisible()) {
+            box->raise();
+            last = box.data();
+        }
+    if (last)
+        last->activateWindow();
 }
 
 void TApplication::HandleUnknownException() { HandleException(Exception("Unknown error")); }

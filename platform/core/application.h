@@ -50,6 +50,11 @@ public:
     std::function<void(const MessageRecord& box, int heldSinceOpen)> OnHeldBack;
     // Boxes open now (shown and not yet answered).
     int OpenBoxes() const { return static_cast<int>(openSources_.size()); }
+    // Puts the boxes open on the screen back above every other window, the last opened on top,
+    // and gives the last the keys: a window shown while a box waits for its answer never covers
+    // the box, whether a window manager stacks the windows or none does. The forms call this
+    // whenever they show or raise themselves.
+    void KeepBoxesOnTop();
 
     // Tests answer boxes without a screen; the answerer returns the button pressed. An answerer
     // that calls RunModalLoop keeps its box open, as a person would, while events go on.

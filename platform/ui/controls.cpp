@@ -4,6 +4,7 @@
 #include "ui/cursors.h"
 #include "ui/painted.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -251,7 +252,10 @@ bool TControl::HandleEvent(QEvent* e)
             TMouseButton b = ButtonOf(m);
             Dispatch([&] { OnMouseUp(this, b, x, y); });
         }
-        if (w && wasPressed && w->rect().contains(x, y))
+        // A button of the toolkit (a check box, a push button) clicks itself on this release,
+        // after the filter: clicking it here as well would run its click twice, and toggle a
+        // check box back.
+        if (w && wasPressed && w->rect().contains(x, y) && !qobject_cast<QAbstractButton*>(w.data()))
             Click();
         return false;
     }

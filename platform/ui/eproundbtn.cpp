@@ -51,9 +51,17 @@ void TepEfRndBtn::Paint(QPainter& p)
     if (caption_.empty())
         return;
     p.setFont(font_.ToQFont());
-    p.setPen(ToQColor(enabled_ ? font_.Color : clGrayText));
     QRectF tr = r;
     if (down_)
         tr.translate(1, 1);
+    if (!enabled_) {
+        // Engraved, as disabled text is drawn: grey alone vanishes on a face of its own brightness.
+        p.setPen(ToQColor(clBtnHighlight));
+        p.drawText(tr.translated(1, 1), Qt::AlignCenter, ToQ(caption_));
+        p.setPen(ToQColor(clBtnShadow));
+        p.drawText(tr, Qt::AlignCenter, ToQ(caption_));
+        return;
+    }
+    p.setPen(ToQColor(font_.Color));
     p.drawText(tr, Qt::AlignCenter, ToQ(caption_));
 }

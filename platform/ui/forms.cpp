@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "core/application.h"
 #include "ui/menus.h"
 
 #include <QCloseEvent>
@@ -7,8 +8,17 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 namespace {
+// Every form there is, in the order they were made.
+std::vector<TForm*>& AllForms()
+{
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
 class ClientFilter : public QObject {
 public:
     explicit ClientFilter(TForm* f) : form_(f) {}
@@ -39,10 +49,13 @@ TForm::TForm() : TWinControl(nullptr, new QWidget(nullptr, Qt::Window))
     clientFilter_ = new ClientFilter(this);
     client_->installEventFilter(clientFilter_);
     SetColor(clBtnFace);
+    AllForms().push_back(this);
 }
 
 TForm::~TForm()
 {
+    auto& forms = AllForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     client_->removeEventFilter(clientFilter_);
     delete clientFilter_;
 }
@@ -112,6 +125,14 @@ void TForm::SetVisible(bool v)
     if (v) {
         widget_->show();
         widget_->raise();
+        // With no window manager nothing keeps a window that stays on top above the others:
+        // those shown now are raised again above this one.
+        if (formStyle_ != fsStayOnTop)
+            for (TForm* f : AllForms())
+                if (f != this && f->formStyle_ == fsStayOnTop && f->widget_->isVisible())
+                    f->widget_->raise();
+        // A box waiting for its answer stays above the window shown now.
+        App().KeepBoxesOnTop();
         if (!was)
             Fire(OnShow, this);
     } else {

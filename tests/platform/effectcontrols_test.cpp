@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -131,6 +132,29 @@ TEST(TepEfRndBtn, FaceHasTheButtonColourAndRoundCorners)
     EXPECT_GT(centre.blue(), centre.red() + 40);
     QColor corner = QColor(out.pixel(0, 0));
     EXPECT_NE(corner.rgb(), centre.rgb());
+}
+
+// A disabled button keeps a caption that can be read on every face colour of the skins, the grey
+// of disabled text among them: its caption stands out in brightness from its face.
+TEST(TepEfRndBtn, ADisabledButtonsCaptionCanBeRead)
+{
+    TForm form;
+    for (TColor face : {clTeal, clMaroon, clRed, clSilver, clNavy, clOlive}) {
+        SCOPED_TRACE(face);
+        TepEfRndBtn b(&form);
+        b.SetBounds(0, 0, 72, 22);
+        b.SetColor(face);
+        b.SetFontSize(10);
+        b.SetEnabled(false);
+        const QImage blank = Render(b);
+        b.SetCaption("Buy");
+        const QImage shown = Render(b);
+        int standingOut = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                standingOut += std::abs(qGray(shown.pixel(x, y)) - qGray(blank.pixel(x, y))) > 60;
+        EXPECT_GE(standingOut, 15);
+    }
 }
 
 TEST(TepLabel, DrawsTextWithBothOutlinesOnItsGround)

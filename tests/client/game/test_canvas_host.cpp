@@ -96,6 +96,9 @@ TEST_F(HostChannels, BuyLineCarriesTheCurrentSlotAndTheLastCredentials)
     BingoCard* card = f->CardPanels[2]->bingoCards[1];
     card->cardSerial = "7001";
     card->cardCount = 2;
+    // The slot on the card area, as paging to it in the sales shows it.
+    f->GridPanel1->Show();
+    f->CardPanels[2]->Show();
     f->Button3Click(f);
     // Paging away before the connection stands does not change the slot that is bought.
     f->CurrentCard = 3;

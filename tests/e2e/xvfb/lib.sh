@@ -25,11 +25,32 @@ e2e_fail() {
   exit 1
 }
 
+# e2e_keep_evidence: the logs of the work folder (the host's, the client's, the X server's, the
+# window manager's and those a script writes there itself) and the client's settings file are
+# copied beside the screenshots, and the last lines of the host's and the client's logs printed.
+e2e_keep_evidence() {
+  [ -d "${E2E_WORK:-}" ] && [ -d "${E2E_SHOTS:-}" ] || return 0
+  local kept="$E2E_SHOTS/logs" f
+  mkdir -p "$kept"
+  for f in "$E2E_WORK"/*.log; do
+    [ -f "$f" ] && cp "$f" "$kept/"
+  done
+  [ -f "$E2E_WORK/client/defaults.cfg" ] && cp "$E2E_WORK/client/defaults.cfg" "$kept/"
+  for f in host.log client.log; do
+    [ -f "$E2E_WORK/$f" ] || continue
+    echo "--- the last lines of $f (all of it in $kept/$f)" >&2
+    tail -n 30 "$E2E_WORK/$f" >&2
+  done
+}
+
 e2e_cleanup() {
-  local pid
+  local status=$? pid
+  # A failed script keeps what the programs wrote before the work folder goes.
+  [ "$status" = 0 ] || e2e_keep_evidence
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+  return "$status"
 }
 
 # e2e_init <test name>: a work folder, the screenshot folder, cleanup on exit.
@@ -66,6 +87,161 @@ e2e_start_display() {
   [ -n "$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 ||
     e2e_fail "no X screen could be started: $(cat "$E2E_WORK/xvfb.log")"
   export DISPLAY=":$n"
+}
+
+# e2e_start_wm: openbox manages the script's screen, from a configuration and a theme of the
+# script's own (nothing of the user's home is read): frames with a title bar whose only button
+# is the close box, new windows focused, the title in the Liberation fonts the tests pin. It
+# ends with the script. Returns once the window manager has taken the screen.
+e2e_start_wm() {
+  local wm="$E2E_WORK/wm" i
+  mkdir -p "$wm/config/openbox" "$wm/data/themes/e2e/openbox-3" "$wm/home"
+  cat >"$wm/config/openbox/rc.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme>
+    <name>e2e</name>
+    <titleLayout>NLC</titleLayout>
+    <keepBorder>yes</keepBorder>
+    <animateIconify>no</animateIconify>
+    <font place="ActiveWindow"><name>Liberation Sans</name><size>9</size><weight>bold</weight></font>
+    <font place="InactiveWindow"><name>Liberation Sans</name><size>9</size><weight>bold</weight></font>
+  </theme>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <dragThreshold>3</dragThreshold>
+    <doubleClickTime>200</doubleClickTime>
+    <context name="Frame"><mousebind button="A-Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+    <context name="Close">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+  </mouse>
+  <menu></menu>
+</openbox_config>
+XML
+  # The close box has a colour of its own in every state, so e2e_close_box finds it on the screen.
+  cat >"$wm/data/themes/e2e/openbox-3/themerc" <<THEME
+border.width: 1
+border.color: #000000
+padding.width: 3
+padding.height: 3
+window.handle.width: 0
+window.client.padding.width: 0
+window.client.padding.height: 0
+window.active.title.bg: flat solid
+window.active.title.bg.color: #2850a0
+window.inactive.title.bg: flat solid
+window.inactive.title.bg.color: #909090
+window.active.label.bg: parentrelative
+window.inactive.label.bg: parentrelative
+window.active.label.text.color: #ffffff
+window.inactive.label.text.color: #202020
+window.label.text.justify: left
+THEME
+  local state press
+  for state in active inactive; do
+    for press in unpressed pressed hover disabled; do
+      cat >>"$wm/data/themes/e2e/openbox-3/themerc" <<THEME
+window.$state.button.$press.bg: flat solid
+window.$state.button.$press.bg.color: #e01818
+window.$state.button.$press.image.color: #ffffff
+THEME
+    done
+  done
+  HOME="$wm/home" XDG_CONFIG_HOME="$wm/config" XDG_CONFIG_DIRS="$wm/config" \
+    XDG_DATA_HOME="$wm/data" XDG_DATA_DIRS="$wm/data" XDG_CACHE_HOME="$wm/home" \
+    openbox --sm-disable --config-file "$wm/config/openbox/rc.xml" >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  E2E_PIDS+=("$E2E_WM_PID")
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
+    # The window manager names itself on the root window once it manages the screen.
+    wmctrl -m 2>/dev/null | grep -qx "Name: Openbox" && return 0
+    kill -0 "$E2E_WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  e2e_fail "the window manager did not take the screen: $(cat "$E2E_WORK/wm.log")"
+}
+
+# e2e_wm_stacking: the windows the window manager manages, bottom to top, one decimal id a line
+# (its _NET_CLIENT_LIST_STACKING).
+e2e_wm_stacking() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ,); do
+    printf '%d\n' "$id"
+  done
+}
+
+# e2e_wm_above <window> <window below>: the window manager stacks the first window above the
+# second (both managed).
+e2e_wm_above() {
+  local list upper lower
+  list="$(e2e_wm_stacking)"
+  upper="$(grep -nx -- "$1" <<<"$list" | cut -d: -f1)"
+  lower="$(grep -nx -- "$2" <<<"$list" | cut -d: -f1)"
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
+}
+
+# e2e_wm_active: the window the window manager has given the focus (its _NET_ACTIVE_WINDOW),
+# a decimal id, 0 for none.
+e2e_wm_active() {
+  local id
+  id="$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p' | cut -d, -f1)"
+  printf '%d\n' "${id:-0}"
+}
+
+# e2e_wm_is_active <window>: the window manager has given that window the focus.
+e2e_wm_is_active() { [ "$(e2e_wm_active)" = "$1" ]; }
+
+# e2e_frame <window>: the window's frame on the screen as "x y width height" (the client area
+# and the frame extents the window manager sets on it).
+e2e_frame() {
+  local x y w h ext l r t b
+  eval "$(xwininfo -id "$1" | awk -F: '
+    /Absolute upper-left X/ { print "x=" $2+0 } /Absolute upper-left Y/ { print "y=" $2+0 }
+    /^ *Width/ { print "w=" $2+0 } /^ *Height/ { print "h=" $2+0 }')"
+  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')"
+  [ -n "$ext" ] || return 1
+  IFS=, read -r l r t b <<<"$ext"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# e2e_close_box <window>: the screen point of the centre of the close box in the window's title
+# bar, "x y", found by its colour on a screenshot of the title bar.
+e2e_close_box() {
+  local fx fy fw fh top box
+  read -r fx fy fw fh <<<"$(e2e_frame "$1")" || return 1
+  top="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | cut -d, -f3 | tr -d ' ')"
+  import -window root -crop "${fw}x${top}+${fx}+${fy}" +repage "$E2E_WORK/titlebar.png" 2>/dev/null || return 1
+  # The box's bounding box in the title bar: only the close box has that red.
+  box="$(convert "$E2E_WORK/titlebar.png" -fuzz 8% -fill black +opaque '#e01818' -fill white -opaque '#e01818' \
+    -format '%@' info: 2>/dev/null)"
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  [ "${BASH_REMATCH[1]}" -ge 6 ] && [ "${BASH_REMATCH[2]}" -ge 6 ] || return 1
+  echo "$((fx + BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((fy + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))"
+}
+
+# e2e_click_close_box <window>: a real click on the close box of the window's title bar.
+e2e_click_close_box() {
+  local point="" i
+  for i in $(seq 1 $((50 * E2E_PATIENCE))); do
+    point="$(e2e_close_box "$1")" && break
+    sleep 0.1
+  done
+  [ -n "$point" ] || e2e_fail "no close box in the title bar of window $1"
+  # shellcheck disable=SC2086
+  xdotool mousemove $point
+  sleep 0.1
+  xdotool click 1
+  sleep 0.2
 }
 
 # e2e_start_host [test host options...]: the local test host on free loopback ports; sets
@@ -159,6 +335,13 @@ e2e_type() {
 e2e_key() {
   local w="$1"; shift
   xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  xdotool key --delay 50 "$@"
+  sleep 0.2
+}
+
+# e2e_key_focused <key...>: presses keys in whatever window has the focus, as the player's next
+# key goes there (no window is activated first).
+e2e_key_focused() {
   xdotool key --delay 50 "$@"
   sleep 0.2
 }
@@ -276,7 +459,7 @@ e2e_login() {
 
 # e2e_after_first_login: the windows that the first login of a run opens, out of the way: the
 # alias message box answered with Return (or the alias window's "Keep Existing Alias" pressed),
-# and the news window, which has no button of its own, taken off the screen.
+# and the news window, which has no button of its own, moved off the screen.
 e2e_after_first_login() {
   local i id
   for i in $(seq 1 $((100 * E2E_PATIENCE))); do
@@ -294,7 +477,9 @@ e2e_after_first_login() {
   done
   [ -n "$id" ] || e2e_fail "the first login showed neither the alias box nor the alias window"
   id="$(e2e_window "Welcome" 5)"
-  xdotool windowunmap "$id"
+  # Moved off the screen, as a player without a window manager would move it aside: a window
+  # taken away with windowunmap never shows again when the client shows it once more.
+  xdotool windowmove "$id" "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0
 }
 
 # e2e_count_log <text> <at least> [seconds]: waits until the host's log holds the text that often
