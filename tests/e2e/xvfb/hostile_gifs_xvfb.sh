@@ -61,7 +61,7 @@ e2e_shot tiny-frames-sales
 before="$E2E_WORK/slot-before.png"
 import -window "$main" "$before"
 e2e_click "$main" 83 147
-e2e_wait_region_change "$main" 30x16+40+146 "$before" "$E2E_WORK/slot-after.png" 5
+e2e_wait_region_change "$main" 30x16+40+134 "$before" "$E2E_WORK/slot-after.png" 5
 e2e_shot tiny-frames-next-slot
 echo "client: $(grep -E 'VmRSS' /proc/"$E2E_CLIENT_PID"/status)"
 kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"
