@@ -25,7 +25,7 @@ String Text(const QByteArray& d) { return String(d.constData(), size_t(d.size())
 // a million times (about four billion pixels); a second frame makes it an animation.
 QByteArray FrameBomb()
 {
-    GifFrameSpec bomb;
+    GifTestFrame bomb;
     bomb.width = bomb.height = 65535;
     bomb.codes = GifRunCodes(int64_t(65535) * 65535);
     return GifFile(1, 1, {bomb, GifPlainFrame(1, 1, 0, 0, 0)}, true);
@@ -34,7 +34,7 @@ QByteArray FrameBomb()
 // A picture of 4096 x 4096 of a hundred frames of 1 x 1, without delay, played for ever.
 QByteArray TinyFrames()
 {
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifTestFrame> frames;
     for (int i = 0; i < 100; ++i)
         frames.push_back(GifPlainFrame(1, 1, i * 40, i * 40, 0, i % 2));
     return GifFile(4096, 4096, frames, true);
@@ -80,14 +80,14 @@ void BoundChild(rlim_t room, unsigned seconds)
 TEST(GifBounds, FramesAndDataPastTheirBoundsAreRefusedBeforeDecoding)
 {
     ScopedTempDir dir;
-    GifFrameSpec wide = GifPlainFrame(11, 1);
-    GifFrameSpec longData = GifPlainFrame(16, 16);
+    GifTestFrame wide = GifPlainFrame(11, 1);
+    GifTestFrame longData = GifPlainFrame(16, 16);
     longData.codes = GifRunCodes(16 * 16 + GifCodeTail + 1);
-    GifFrameSpec secondLong = GifPlainFrame(8, 8);
+    GifTestFrame secondLong = GifPlainFrame(8, 8);
     secondLong.codes = GifRunCodes(1000000);
     // Codes past the table, which the reader takes for the string before them and a pixel
     // more: each is counted at the longest string a code can give.
-    GifFrameSpec pastTheTable = GifPlainFrame(16, 16);
+    GifTestFrame pastTheTable = GifPlainFrame(16, 16);
     pastTheTable.codes = {4, 0};
     for (int i = 0; i < 10; ++i)
         pastTheTable.codes.push_back(7);
@@ -100,7 +100,7 @@ TEST(GifBounds, FramesAndDataPastTheirBoundsAreRefusedBeforeDecoding)
     } cases[] = {
         {"the frame bomb", FrameBomb(), tooLarge + "frame 1 is 65535 x 65535 pixels in a picture of 1 x 1"},
         {"the frame bomb as a still", GifFile(1, 1, {[] {
-             GifFrameSpec f;
+             GifTestFrame f;
              f.width = f.height = 65535;
              f.codes = GifRunCodes(int64_t(65535) * 65535);
              return f;
@@ -134,9 +134,9 @@ TEST(GifBounds, FramesAndDataPastTheirBoundsAreRefusedBeforeDecoding)
 // frame partly off its picture, a still of the whole budget.
 TEST(GifBounds, PicturesWithinTheBoundsStillLoad)
 {
-    GifFrameSpec tail = GifPlainFrame(16, 16);
+    GifTestFrame tail = GifPlainFrame(16, 16);
     tail.codes = GifRunCodes(16 * 16 + 100);
-    GifFrameSpec oneCodePast = GifPlainFrame(16, 16);
+    GifTestFrame oneCodePast = GifPlainFrame(16, 16);
     oneCodePast.codes = {4, 0, 7, 5};   // after the first colour the table's next entry is 6
     struct Case {
         const char* what;

@@ -92,9 +92,9 @@ std::vector<int> GifRunCodes(int64_t pixels, int colour)
     return codes;
 }
 
-GifFrameSpec GifPlainFrame(int width, int height, int left, int top, int delayCs, int colour)
+GifTestFrame GifPlainFrame(int width, int height, int left, int top, int delayCs, int colour)
 {
-    GifFrameSpec f;
+    GifTestFrame f;
     f.left = left;
     f.top = top;
     f.width = width;
@@ -104,7 +104,7 @@ GifFrameSpec GifPlainFrame(int width, int height, int left, int top, int delayCs
     return f;
 }
 
-QByteArray GifFile(int width, int height, const std::vector<GifFrameSpec>& frames, bool loop)
+QByteArray GifFile(int width, int height, const std::vector<GifTestFrame>& frames, bool loop)
 {
     QByteArray d("GIF89a");
     Put16(d, width);
@@ -116,7 +116,7 @@ QByteArray GifFile(int width, int height, const std::vector<GifFrameSpec>& frame
     if (loop) {
         d += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     }
-    for (const GifFrameSpec& f : frames) {
+    for (const GifTestFrame& f : frames) {
         if (f.delayCs >= 0) {
             d += QByteArray("\x21\xf9\x04\x00", 4);
             Put16(d, f.delayCs);

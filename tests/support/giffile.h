@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct GifFrameSpec {
+struct GifTestFrame {
     int left = 0;
     int top = 0;
     int width = 1;
@@ -22,8 +22,8 @@ std::vector<int> GifRunCodes(int64_t pixels, int colour = 0);
 
 // A GIF89a file of a two-colour picture of width x height with the frames given; with loop set
 // it carries the block that plays it for ever.
-QByteArray GifFile(int width, int height, const std::vector<GifFrameSpec>& frames, bool loop = false);
+QByteArray GifFile(int width, int height, const std::vector<GifTestFrame>& frames, bool loop = false);
 
 // A frame of width x height at (left, top) whose data decodes to exactly its pixels, all of
 // the colour.
-GifFrameSpec GifPlainFrame(int width, int height, int left = 0, int top = 0, int delayCs = -1, int colour = 0);
+GifTestFrame GifPlainFrame(int width, int height, int left = 0, int top = 0, int delayCs = -1, int colour = 0);

@@ -626,11 +626,11 @@ TEST_F(Fetch, AFetchedWinnersBackdropShowsAtTheNextLoad)
 // taken and shown as its first frame, never played.
 TEST_F(Fetch, AFrameBombIsAFailedPictureAndTinyFramesShowAsAStill)
 {
-    GifFrameSpec bombFrame;
+    GifTestFrame bombFrame;
     bombFrame.width = bombFrame.height = 65535;
     bombFrame.codes = GifRunCodes(int64_t(65535) * 65535);
     const QByteArray bomb = GifFile(1, 1, {bombFrame, GifPlainFrame(1, 1, 0, 0, 0)}, true);
-    std::vector<GifFrameSpec> tiny;
+    std::vector<GifTestFrame> tiny;
     for (int i = 0; i < 100; ++i)
         tiny.push_back(GifPlainFrame(1, 1, i * 40, i * 40, 0, i % 2));
     const QByteArray tinyFrames = GifFile(4096, 4096, tiny, true);
