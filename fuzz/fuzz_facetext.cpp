@@ -1,4 +1,5 @@
-// Fuzzes the face text of a card slot: decoding, daubing by click and the automatic marks.
+// Fuzzes the face text of a card slot: decoding, daubing by click and the automatic marks, and
+// the check that the replies make of a face text before they load it.
 // Input: byte 0 the number of faces, byte 1 the slot's switches, bytes 2.. the face text; the
 // text's own characters, read as ball numbers, are called.
 #include "cards/cardstate.h"
@@ -42,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (letter >= 0 && letter <= 4 && index >= 1 && index <= 15)
             card.calledNumbers[letter][index] = 1;
     }
+    // A face text that the replies take (every number a ball) never ends a mark in an error.
+    const bool taken = FaceTextInRange(text, card.cardCount);
     try {
         RefreshCardMarks(card);
     } catch (const ERangeError&) {
+        Check(!taken);
     }
     for (int face = 1; face <= 4; ++face)
         for (int c = 0; c <= 4; ++c)
@@ -52,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 try {
                     MarkCardCell(card, face, c, r);
                 } catch (const ERangeError&) {
+                    Check(!taken);
                 }
                 Check(IsCellText(card.cellText[face](c, r)));
                 Check(card.cellMark[face](c, r) == 0 || card.cellMark[face](c, r) == 1);

@@ -1,5 +1,7 @@
 #include "cardstate.h"
 
+#include <algorithm>
+
 namespace {
 bool IsCentre(int column, int row) { return column == 2 && row == 2; }
 
@@ -29,6 +31,19 @@ void BallPlace(int number, int& letter, int& index)
     // Division truncates toward zero, so 0 and negative numbers land on index 0 or below.
     letter = (number - 1) / 15;
     index = number - 15 * letter;
+}
+
+bool FaceTextInRange(const String& faceText, int faces)
+{
+    const size_t cells = size_t(kCellsPerFace) * size_t(std::clamp(faces, 1, 4));
+    for (size_t pos = 0; pos < cells && pos < faceText.size(); ++pos) {
+        if (pos % kCellsPerFace == 12)
+            continue;   // the centre is "Free"
+        const int number = int(static_cast<unsigned char>(faceText[pos])) - kFaceNumberBias;
+        if (number < 1 || number > 75)
+            return false;
+    }
+    return true;
 }
 
 void LoadFaceText(CardState& card, const String& faceText, const String& serial)

@@ -52,6 +52,11 @@ String FaceCellText(const String& faceText, int face, int column, int row);
 // 1..75 give a place outside the table, which the table refuses with ERangeError.
 void BallPlace(int number, int& letter, int& index);
 
+// Whether every number that a face text gives the faces it is read for (face 1 always, faces 2
+// to faces after it) is a ball, 1 to 75. The centre characters are never read; a text too short
+// for its faces gives those cells no number, which is no ball out of range.
+bool FaceTextInRange(const String& faceText, int faces);
+
 // Fills the faces from a face text: face 1 always, faces 2..4 while cardCount allows, every
 // centre "Free"; stores the serial. Colours, marks and the called table stay.
 void LoadFaceText(CardState& card, const String& faceText, const String& serial);

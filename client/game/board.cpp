@@ -4,6 +4,8 @@
 #include "cards/cardpanel.h"
 #include "game/mainstate.h"
 
+#include <exception>
+
 namespace {
 const char kLetters[] = "BINGO";
 constexpr TColor kPlainColor = 0x808080;    // RGB 128, 128, 128
@@ -50,9 +52,20 @@ void SetUpBoardGrid(TDrawGrid& board)
 
 void SetBoardCell(MainWindowState& s, int letter, int index, int value)
 {
+    // Every slot in play gets the number, whatever another makes of it; the first error is
+    // raised once all have it.
+    std::exception_ptr first;
     for (int slot = 1; slot <= s.CardsInPlay; ++slot)
-        if (BingoCard* card = SlotCard(s, slot))
-            card->SetNumberCalled(letter, index, value);
+        if (BingoCard* card = SlotCard(s, slot)) {
+            try {
+                card->SetNumberCalled(letter, index, value);
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void MarkBoardNumber(MainWindowState& s, TDrawGrid& board, int number)
@@ -62,9 +75,16 @@ void MarkBoardNumber(MainWindowState& s, TDrawGrid& board, int number)
     TCanvas& canvas = board.Canvas();
     canvas.Font.Color = kCalledColor;
     canvas.Font.Style = fsBold;
-    SetBoardCell(s, row, column, 1);
+    std::exception_ptr cardError;
+    try {
+        SetBoardCell(s, row, column, 1);
+    } catch (...) {
+        cardError = std::current_exception();
+    }
     WriteNumber(s, canvas, row, column);
     canvas.Font.Color = kPlainColor;
+    if (cardError)
+        std::rethrow_exception(cardError);
 }
 
 void ClearBoard(MainWindowState& s, TDrawGrid& board)

@@ -5,6 +5,7 @@
 
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
+#include "cards/cardstate.h"
 #include "core/application.h"
 #include "dialogs/aliaschg.h"
 #include "dialogs/welcome.h"
@@ -144,7 +145,8 @@ void TForm1::HandleLoginReply(const String& line)
 
 void TForm1::HandleOneSlotReply(const String& line, int kind, int slot)
 {
-    if (CardReplyOk(line)) {
+    // Faces holding a number that is no ball are a damaged reply: the slot keeps what it had.
+    if (CardReplyOk(line) && FaceTextInRange(HostField(line, 'B'), FacesOfRequest(kind))) {
         // The faces of a bought slot stay those that were paid for.
         BingoCard* card = SlotCard(slot);
         if (!card->bought)
@@ -164,17 +166,27 @@ void TForm1::HandleOneSlotReply(const String& line, int kind, int slot)
 
 void TForm1::HandleAllSlotsReply(const String& line)
 {
-    if (CardReplyOk(line)) {
+    bool damaged = !CardReplyOk(line);
+    if (!damaged) {
         const int first = HostIntField(line, 'A');
         for (int k = 1; k <= 10; ++k) {
             BingoCard* card = SlotCard(k);
             // A slot bought meanwhile keeps its faces.
             if (card->bought)
                 continue;
+            const String faces = HostField(line, static_cast<char>('B' + k - 1));
+            if (!FaceTextInRange(faces, 4)) {
+                // Faces holding a number that is no ball: the slot is left empty, so it is
+                // neither shown nor sold; the others are loaded.
+                card->ClearCards();
+                damaged = true;
+                continue;
+            }
             card->cardCount = 4;
-            card->LoadCards(HostField(line, static_cast<char>('B' + k - 1)), SlotSerial(first, k));
+            card->LoadCards(faces, SlotSerial(first, k));
         }
-    } else {
+    }
+    if (damaged) {
         Beep();
         status->SetCaption(GetText(1315));
         ShowMessage(GetText(1315));
@@ -209,6 +221,15 @@ void TForm1::HandleBuyReply(const String& line, int slot)
             break;
         }
         const String serial = HostField(line, 'C');
+        if (!FaceTextInRange(HostField(line, 'B'), SlotCard(slot)->cardCount)) {
+            // The confirmed faces hold a number that is no ball: the card cannot be played.
+            Beep();
+            status->SetCaption("ERROR: the Bingo Host confirmed a card whose numbers cannot be read.");
+            ShowMessage("The Bingo Host confirmed your card purchase (ticket " + ticket + ") with card numbers "
+                        "that cannot be read, so it is not entered on your screen. Your balance is now " +
+                        Balance + "; your account on the game site shows what became of the ticket.");
+            break;
+        }
         if (SlotCard(slot)->bought || (!serial.empty() && serial != SentSerial)) {
             // The host names another card than the one asked for, or a slot that is bought
             // already: the slot keeps the ticket and faces it has.

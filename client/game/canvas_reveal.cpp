@@ -4,6 +4,8 @@
 
 #include "core/application.h"
 
+#include <exception>
+
 namespace {
 struct BallPictures {
     const char* big;
@@ -110,11 +112,20 @@ void TForm1::balltimerTimer(TObject*)
 
 void TForm1::ShowRecentCalls()
 {
-    // 1: naming a ball marks it, so the newest call is marked as its sound starts.
+    // 1: naming a ball marks it, so the newest call is marked as its sound starts. A card that
+    // fails to take a mark never holds up the game: the call is counted all the same, and the
+    // first error is reported once the call is.
+    std::exception_ptr markError;
     TLabel* labels[] = {rec1, rec2, rec3, rec4, rec5};
     for (int i = 0; i < 5; ++i) {
         const char code = i < static_cast<int>(RecentCalls.size()) ? RecentCalls[static_cast<size_t>(i)] : ' ';
-        labels[i]->SetCaption(BallName(BallOfCode(code)));
+        try {
+            labels[i]->SetCaption(BallName(BallOfCode(code)));
+        } catch (...) {
+            if (!markError)
+                markError = std::current_exception();
+            labels[i]->SetCaption(BallText(BallOfCode(code)));
+        }
     }
     // 2-4
     CallIndex += 1;
@@ -123,6 +134,8 @@ void TForm1::ShowRecentCalls()
         Jackpot->SetCaption("$ " + JackpotAmount);
     }
     CallField->SetCaption(IntToStr(CallIndex));
+    if (markError)
+        std::rethrow_exception(markError);
 }
 
 String TForm1::BallName(int number)

@@ -2,12 +2,13 @@
 
 #include "core/exceptions.h"
 #include "core/files.h"
+#include "gifwalk.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
-#include <QMovie>
+#include <QTimer>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -194,11 +195,29 @@ void KeepDecoded(const QByteArray& digest, const char* format, const QImage& ima
 
 uint32_t Le16(const QByteArray& d, int at) { return uint8_t(d[at]) | uint32_t(uint8_t(d[at + 1])) << 8; }
 
-// The first (or only) picture of bytes, read in the format that asName's extension names;
-// raises EInvalidGraphic. animated tells whether a GIF holds more frames.
-QImage DecodeData(const QByteArray& bytes, const String& asName, bool& animated)
+// Whether an animation of these frames is played, or shown as its first frame: every frame the
+// reader makes is the size of the picture, and all of them are kept while it plays.
+bool Playable(const GifWalk& walk)
 {
-    animated = false;
+    return walk.frames > 1 && walk.frames <= MaxAnimationFrames &&
+        walk.frames * walk.width * walk.height <= MaxPicturePixels;
+}
+}
+
+struct TPicture::Animation {
+    std::vector<QImage> frames;
+    std::vector<int> delaysMs;
+    int loops = 0;   // plays after the first; -1 for ever
+};
+
+namespace {
+// The first (or only) picture of bytes, read in the format that asName's extension names;
+// raises EInvalidGraphic. When animation is given and the bytes are a GIF animation that may be
+// played, it receives all the frames.
+QImage DecodeData(const QByteArray& bytes, const String& asName, std::shared_ptr<const TPicture::Animation>* animation)
+{
+    if (animation)
+        animation->reset();
     LimitToolkitReaders();
     const String ext = LowerCase(ExtractFileExt(asName));
     const bool jpeg = ext == ".jpg" || ext == ".jpeg";
@@ -214,9 +233,13 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, bool& animated)
         KeepDecoded(digest, format, img);
         return img;
     }
-    // The logical screen of a GIF is the size of every frame the reader makes.
-    if (ext == ".gif" && bytes.size() >= 10 && bytes.startsWith("GIF"))
+    // The logical screen of a GIF is the size of every frame the reader makes, and the reader
+    // decodes all of a frame's data: both are judged before it is given the bytes.
+    GifWalk walk;
+    if (ext == ".gif" && bytes.size() >= 10 && bytes.startsWith("GIF")) {
         CheckPictureSize(Le16(bytes, 6), Le16(bytes, 8), asName);
+        walk = WalkGif(bytes, asName);
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -228,35 +251,45 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, bool& animated)
     if (!reader.read(&img) || img.isNull())
         throw EInvalidGraphic("Cannot load picture \"" + asName + "\": " + reader.errorString().toStdString());
     CheckPictureSize(img.width(), img.height(), asName);
-    animated = ext == ".gif" && reader.imageCount() > 1;
-    if (!animated)
+    if (!Playable(walk)) {
         KeepDecoded(digest, format, img);
+        return img;
+    }
+    if (animation) {
+        auto frames = std::make_shared<TPicture::Animation>();
+        frames->loops = reader.loopCount();
+        frames->frames.push_back(img);
+        frames->delaysMs.push_back(std::max(MinFrameDelayMs, reader.nextImageDelay()));
+        QImage next;
+        while (int64_t(frames->frames.size()) < walk.frames && reader.read(&next) && next.size() == img.size()) {
+            frames->frames.push_back(next);
+            frames->delaysMs.push_back(std::max(MinFrameDelayMs, reader.nextImageDelay()));
+        }
+        if (frames->frames.size() > 1)
+            *animation = std::move(frames);
+    }
     return img;
 }
 
-QImage DecodePicture(const String& path, const String& asName, bool& animated)
+QImage DecodePicture(const String& path, const String& asName, std::shared_ptr<const TPicture::Animation>* animation)
 {
-    animated = false;
+    if (animation)
+        animation->reset();
     if (!FileExists(path))
         throw EFOpenError("Cannot open file \"" + asName + "\". No such file or directory");
     const String ext = LowerCase(ExtractFileExt(asName));
     if (ext != ".jpg" && ext != ".jpeg" && ext != ".gif" && ext != ".bmp")
         throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
-    return DecodeData(ReadPictureBytes(path, asName), asName, animated);
+    return DecodeData(ReadPictureBytes(path, asName), asName, animation);
 }
 }
 
-QImage DecodePictureData(const QByteArray& bytes, const String& asName)
-{
-    bool animated = false;
-    return DecodeData(bytes, asName, animated);
-}
+QImage DecodePictureData(const QByteArray& bytes, const String& asName) { return DecodeData(bytes, asName, nullptr); }
 
 bool IsPictureFile(const String& fileName, const String& asName)
 {
     try {
-        bool animated = false;
-        DecodePicture(LocalPath(fileName), asName, animated);
+        DecodePicture(LocalPath(fileName), asName, nullptr);
         return true;
     } catch (const Exception&) {
         return false;
@@ -268,61 +301,69 @@ TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const String& fileName)
 {
-    const String path = LocalPath(fileName);
-    bool animated = false;
-    QImage img = DecodePicture(path, fileName, animated);
-    if (animated) {
-        image_ = img;
-        fileName_ = fileName;
-        StartMovie(path);
-        return;
-    }
-    movie_.reset();
+    std::shared_ptr<const Animation> animation;
+    QImage img = DecodePicture(LocalPath(fileName), fileName, &animation);
     image_ = img;
     fileName_ = fileName;
+    Play(std::move(animation));
 }
 
-void TPicture::StartMovie(const String& path)
+void TPicture::Play(std::shared_ptr<const Animation> animation)
 {
-    // The movie reads the file that was opened by its name's bytes, and owns it.
-    std::unique_ptr<QFile> file = OpenFileForReading(path);
-    movie_ = file ? std::make_unique<QMovie>(file.get(), "gif") : std::make_unique<QMovie>();
-    if (file)
-        file.release()->setParent(movie_.get());
-    QObject::connect(movie_.get(), &QMovie::frameChanged, [this](int) {
-        if (OnChange)
-            OnChange();
-    });
-    movie_->start();
+    animation_ = std::move(animation);
+    frame_ = 0;
+    if (!animation_) {
+        timer_.reset();
+        return;
+    }
+    playsLeft_ = animation_->loops;
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setSingleShot(true);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Step(); });
+    }
+    timer_->start(animation_->delaysMs[0]);
+}
+
+void TPicture::Step()
+{
+    if (!animation_)
+        return;
+    if (frame_ + 1 < animation_->frames.size()) {
+        ++frame_;
+    } else if (playsLeft_ != 0) {
+        if (playsLeft_ > 0)
+            --playsLeft_;
+        frame_ = 0;
+    } else {
+        return;   // played out: the last frame stays
+    }
+    timer_->start(animation_->delaysMs[frame_]);
+    if (OnChange)
+        OnChange();
 }
 
 void TPicture::Assign(const TPicture& other)
 {
     if (&other == this)
         return;
-    if (other.movie_) {
-        image_ = other.image_;
-        fileName_ = other.fileName_;
-        StartMovie(LocalPath(other.fileName_));
-    } else {
-        movie_.reset();
-        image_ = other.image_;
-        fileName_ = other.fileName_;
-    }
+    image_ = other.image_;
+    fileName_ = other.fileName_;
+    Play(other.animation_);
     if (OnChange)
         OnChange();
 }
 
 void TPicture::Clear()
 {
-    movie_.reset();
+    Play(nullptr);
     image_ = QImage();
     fileName_.clear();
 }
 
 void TPicture::SetImage(const QImage& img)
 {
-    movie_.reset();
+    Play(nullptr);
     image_ = img;
 }
 
@@ -330,12 +371,4 @@ bool TPicture::Empty() const { return image_.isNull(); }
 int TPicture::Width() const { return image_.width(); }
 int TPicture::Height() const { return image_.height(); }
 
-QImage TPicture::CurrentFrame() const
-{
-    if (movie_) {
-        QImage f = movie_->currentImage();
-        if (!f.isNull())
-            return f;
-    }
-    return image_;
-}
+QImage TPicture::CurrentFrame() const { return animation_ ? animation_->frames[frame_] : image_; }

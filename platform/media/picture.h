@@ -1,7 +1,7 @@
 #pragma once
-// A picture loaded from a file, chosen by its extension: GIF (animated through Qt's movie
-// reader), JPEG (libjpeg), BMP. A missing or unreadable file raises EInvalidGraphic or
-// EFOpenError; the picture then keeps what it held before.
+// A picture loaded from a file, chosen by its extension: GIF (through Qt's reader, animated
+// from frames decoded once), JPEG (libjpeg), BMP. A missing or unreadable file raises
+// EInvalidGraphic or EFOpenError; the picture then keeps what it held before.
 #include "core/sysutils.h"
 
 #include <QByteArray>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class QMovie;
+class QTimer;
 
 class TPicture {
 public:
@@ -27,7 +27,7 @@ public:
     bool Empty() const;
     int Width() const;
     int Height() const;
-    bool Animated() const { return movie_ != nullptr; }
+    bool Animated() const { return animation_ != nullptr; }
     String FileName() const { return fileName_; }
     // The frame to draw now (the still picture, or the current frame of an animation).
     QImage CurrentFrame() const;
@@ -35,10 +35,18 @@ public:
     // Called when an animation steps to its next frame.
     std::function<void()> OnChange;
 
+    // The frames of an animation with the time each is shown, decoded once and shared by every
+    // picture that plays them.
+    struct Animation;
+
 private:
-    void StartMovie(const String& path);
+    void Play(std::shared_ptr<const Animation> animation);
+    void Step();
     QImage image_;
-    std::unique_ptr<QMovie> movie_;
+    std::shared_ptr<const Animation> animation_;
+    std::unique_ptr<QTimer> timer_;
+    size_t frame_ = 0;
+    int playsLeft_ = 0;   // -1: for ever
     String fileName_;
 };
 
@@ -47,6 +55,11 @@ private:
 constexpr int64_t MaxPictureSide = 16384;
 constexpr int64_t MaxPicturePixels = 4096LL * 4096;
 constexpr int64_t MaxPictureFileBytes = 96LL << 20;
+// An animated GIF is played only while all its frames, each the size of its picture, fit the
+// pixel budget together and are no more than this many; past that it shows as its first frame.
+// The frames are decoded once, when the picture is loaded, and each is shown at least this long.
+constexpr int64_t MaxAnimationFrames = 1000;
+constexpr int MinFrameDelayMs = 20;
 // Raises EInvalidGraphic for a size outside the bounds above (or without pixels).
 void CheckPictureSize(int64_t width, int64_t height, const String& name);
 

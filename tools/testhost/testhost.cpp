@@ -283,7 +283,12 @@ std::string TestHost::LoginPage() const
             "%chatname" + n + ":" + Chat(k)->Name() + "%";
     }
     page += "newsurl:http://" + web + "/news/default.rtf%" + DownloadItems() + "ChatOK:0%imageurl:" + files + "%adminurl:http://" + web + "/%files:" + files +
-        "%logo:" + (Hostile("picture-bomb") ? std::string(kPictureBombName) : o_.Logo) + "%adspace2:" + o_.AdSpace2 + "%winnergif:" + o_.WinnersPicture + "%</body></html>";
+        "%logo:" + (Hostile("picture-bomb") ? std::string(kPictureBombName)
+                   : Hostile("frame-bomb")   ? std::string(kFrameBombName)
+                   : Hostile("tiny-frames")  ? std::string("tinylogo.gif")
+                                             : o_.Logo) +
+        "%adspace2:" + (Hostile("tiny-frames") ? std::string("tinyad2.gif") : o_.AdSpace2) +
+        "%winnergif:" + (Hostile("tiny-frames") ? std::string("tinywin.gif") : o_.WinnersPicture) + "%</body></html>";
     return page;
 }
 
@@ -312,8 +317,15 @@ std::string TestHost::ReplyTo(const std::string& line)
     if (line.rfind("PPL!S6", 0) == 0) {
         std::string reply = "PPL!CARDRG1" + Field('A', std::to_string(serial_));
         serial_ += 10;
-        for (char x = 'B'; x <= 'K'; ++x)
-            reply += Field(x, Offer(serial_ - 10 + (x - 'B'), 4));
+        for (char x = 'B'; x <= 'K'; ++x) {
+            const int serial = serial_ - 10 + (x - 'B');
+            std::string faces = Offer(serial, 4);
+            if (x == 'B' && Hostile("out-of-range-card")) {
+                faces = OutOfRangeFaces(faces);
+                offered_[std::to_string(serial)] = faces;
+            }
+            reply += Field(x, faces);
+        }
         return reply;
     }
     if (line.rfind("PPL!B7", 0) == 0)
@@ -511,6 +523,8 @@ void TestHost::OnWebConnection(QTcpSocket* s)
             const QByteArray content = grid.readAll();
             reply.assign(content.constData(), content.size());
         }
+        else if (std::string picture = method == "GET" ? HostilePicture(lowerPath) : std::string(); !picture.empty())
+            reply = std::move(picture);
         else if (std::string flood = method == "GET" && lowerPath.size() > 4 &&
                      lowerPath.compare(lowerPath.size() - 4, 4, ".rtf") == 0 ? NewsFlood() : std::string();
                  !flood.empty())

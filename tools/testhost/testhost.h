@@ -164,6 +164,20 @@ public:
     static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
     static constexpr const char* kPictureBombName = "logo.jpg";
     static std::string PictureBomb();
+    // The GIFs of "frame-bomb" and "tiny-frames" (testhost_pictures.cpp): a picture of 1 x 1
+    // whose first frame says 65535 x 65535 and whose data repeats one long code a million times
+    // (about four billion pixels, 1.5 MB), served as the logo; and a picture of 4096 x 4096 of a
+    // hundred frames of 1 x 1 without delay, served as the logo, the second advertising space,
+    // the winners backdrop and every pattern grid.
+    static constexpr const char* kFrameBombName = "framebomb.gif";
+    static std::string FrameBomb();
+    static std::string TinyFrames();
+    // What "frame-bomb" and "tiny-frames" serve for a path of the images folder (lower case);
+    // empty when neither serves it.
+    std::string HostilePicture(const std::string& lowerPath) const;
+    // The faces of "out-of-range-card": the face text with "~2" in place of its first two
+    // characters (76 and 0 in the B column).
+    static std::string OutOfRangeFaces(const std::string& faces);
     // The "null.wav" of "slow-wave": a PCM wave file, mono, 8 bits, 1 Hz, of 6,000 data bytes
     // (6,044 bytes in all), which would play for 100 minutes.
     static std::string SlowWave();

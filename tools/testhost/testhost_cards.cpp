@@ -85,8 +85,12 @@ std::string TestHost::BuyReply(const std::string& line)
     boughtFaces_ += bought;
     if (FaultThisGame("credits"))
         balanceCents_ = 0;
-    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', bought) +
-        Field('C', serial);
+    // The first buy of each game is confirmed with faces holding 76 and 0.
+    const bool outOfRange = Hostile("out-of-range-card") && buysThisGame_ == 1;
+    if (outOfRange)
+        Note("request: the buy is confirmed with faces beginning \"~2\" (hostile)");
+    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) +
+        Field('B', outOfRange ? OutOfRangeFaces(bought) : bought) + Field('C', serial);
 }
 
 void TestHost::TakeRequestPortDown()
@@ -120,4 +124,13 @@ std::string TestHost::Offer(int serial, int faces)
 std::string TestHost::WinnersReply(const std::string&) const
 {
     return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', o_.Winners) + Field('3', o_.WinnersNote);
+}
+
+std::string TestHost::OutOfRangeFaces(const std::string& faces)
+{
+    std::string bad = faces;
+    bad.resize(std::max<size_t>(bad.size(), 2), '3');
+    bad[0] = '~';   // 126 - 50: 76
+    bad[1] = '2';   // 50 - 50: 0
+    return bad;
 }

@@ -260,6 +260,74 @@ TEST_F(CardReplies, ACardReplyFillsTheSlotItWasAskedForAndNeverABoughtOne)
     EXPECT_FALSE(f->tbimage->Visible());
 }
 
+// ---- faces outside 1 to 75
+
+// Faces holding 76 and 0 in the B column ("~2") are a damaged reply where they arrive, told
+// once each and never a range error: of the ten slots that one is left empty, so it is neither
+// shown nor sold, and the other nine are loaded; a one-slot reply leaves the slot as it was; a
+// buy confirmed with them buys nothing, and the slot can be bought again.
+TEST_F(CardReplies, FacesOutsideOneToSeventyFiveAreRefusedWhereTheyArrive)
+{
+    const std::string bad = "~2" + Faces(4).substr(2);
+    auto errorBoxes = [&] {
+        int n = 0;
+        for (const auto& m : App().Messages())
+            n += m.IsError;
+        return n;
+    };
+    LogIn();
+    std::string tenSlots = "PPL!CARDRG1$A1000%A$B" + bad + "%B";
+    for (int k = 2; k <= 10; ++k)
+        tenSlots += std::string("$") + char('A' + k) + Faces(4, k) + "%" + char('A' + k);
+    Serve("PPL!S6", tenSlots);
+    EXPECT_FALSE(Card(1).facesLoaded);
+    EXPECT_TRUE(Card(1).cellText[1](0, 0).empty());
+    for (int k = 2; k <= 10; ++k)
+        EXPECT_TRUE(Card(k).facesLoaded) << k;
+    EXPECT_EQ(BoxesWith(GetText(1315)), 1);
+    EXPECT_EQ(f->status->Caption(), GetText(1315));
+    EXPECT_FALSE(f->RequestBusy);
+    OpenSales();
+    f->UpdateBuyControls();
+    EXPECT_FALSE(f->tbimage->Visible());   // the empty slot is not for sale
+
+    f->s4image->Click();
+    Serve("PPL!S1", "PPL!CARDRG1$A5000%A$B" + Faces(4, 30) + "%B");
+    ASSERT_TRUE(Card(1).facesLoaded);
+    f->s2image->Click();
+    Serve("PPL!S1", "PPL!CARDRG1$A5001%A$B" + bad + "%B");
+    EXPECT_EQ(BoxesWith(GetText(1309)), 1);
+    EXPECT_EQ(Card(1).cardSerial, "5000");
+    EXPECT_EQ(Card(1).cardCount, 4);
+    EXPECT_EQ(Card(1).cellText[1](0, 0), IntToStr(30));
+    EXPECT_FALSE(f->RequestBusy);
+
+    f->UpdateBuyControls();
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk("000001.00000.00001", bad, "5000", "23.00"));
+    EXPECT_FALSE(Card(1).bought);
+    EXPECT_FALSE(f->CardBought);
+    EXPECT_FALSE(f->CardsPurchased);
+    EXPECT_EQ(Card(1).cellText[1](0, 0), IntToStr(30));
+    EXPECT_EQ(f->f_credits->Caption(), "23.00");
+    EXPECT_EQ(BoxesWith("The Bingo Host confirmed your card purchase (ticket 000001.00000.00001) with card "
+                        "numbers that cannot be read, so it is not entered on your screen. Your balance is "
+                        "now 23.00; your account on the game site shows what became of the ticket."),
+        1);
+    EXPECT_FALSE(f->RequestBusy);
+    EXPECT_TRUE(f->tbimage->Visible());
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // The same slot bought again with faces that are balls.
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk("000001.00000.00002", Faces(4, 30), "5000", "22.00"));
+    EXPECT_TRUE(Card(1).bought);
+    EXPECT_TRUE(f->CardBought);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 // ---- buy
 
 TEST_F(CardReplies, BuyAcceptedMarksTheSlotBoughtAndTakesTheBalance)

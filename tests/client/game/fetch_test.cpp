@@ -2,6 +2,7 @@
 // kind: where the file lands, what is handed back to the main window, and what a 404, a refused
 // connection, an unknown host, a refused file name or a transfer cut short leave behind.
 #include "clientfixture.h"
+#include "giffile.h"
 #include "httpresponder.h"
 #include "waitfor.h"
 #include "wavfile.h"
@@ -658,6 +659,66 @@ TEST_F(Fetch, AFetchedWinnersBackdropShowsAtTheNextLoad)
     Dispatch([] { Form1->LoadWinnersPicture("winners.gif"); });
     EXPECT_EQ(winners->winbackdrop->Picture.FileName(), "winners.gif");
     EXPECT_EQ(files.Requests().size(), 1u);
+}
+
+// Hostile GIFs for each place a fetched picture goes (the pattern grid, the winners backdrop,
+// the two advertising spaces): a picture of 1 x 1 whose first frame says 65535 x 65535 and
+// decodes to four billion pixels is a failed picture at once, nothing under its name and the
+// kind's own failure; a picture of the budget of a hundred frames of 1 x 1 without delay is
+// taken and shown as its first frame, never played.
+TEST_F(Fetch, AFrameBombIsAFailedPictureAndTinyFramesShowAsAStill)
+{
+    GifTestFrame bombFrame;
+    bombFrame.width = bombFrame.height = 65535;
+    bombFrame.codes = GifRunCodes(int64_t(65535) * 65535);
+    const QByteArray bomb = GifFile(1, 1, {bombFrame, GifPlainFrame(1, 1, 0, 0, 0)}, true);
+    std::vector<GifTestFrame> tiny;
+    for (int i = 0; i < 100; ++i)
+        tiny.push_back(GifPlainFrame(1, 1, i * 40, i * 40, 0, i % 2));
+    const QByteArray tinyFrames = GifFile(4096, 4096, tiny, true);
+    struct Place {
+        int kind;
+        const char* name;
+        bool fromImageHost;
+        std::function<void()> load;
+        std::function<const TPicture&()> shown;
+    } places[] = {
+        {fkPatternGrid, "pat07.gif", false, [] { Form1->LoadPatternGrid("pat07.gif"); },
+            []() -> const TPicture& { return Form1->anigrid1->Picture; }},
+        {fkPatternPicture, "winners.gif", false, [] { Form1->LoadWinnersPicture("winners.gif"); },
+            []() -> const TPicture& { return winners->winbackdrop->Picture; }},
+        {fkAdSpace1, "logo1.gif", true, [] { Form1->LoadAdPicture("logo1.gif"); },
+            []() -> const TPicture& { return Form1->adspace1->Picture; }},
+        {fkAdSpace2, "ad2.gif", true, [] { Form1->LoadAdSpace2("ad2.gif"); },
+            []() -> const TPicture& { return Form1->AdSpace2->Picture; }},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        HttpResponder& server = p.fromImageHost ? images : files;
+        const String path = String("/images/") + p.name;
+        server.Route(path, Ok(String(bomb.constData(), size_t(bomb.size()))));
+        App().ClearMessages();
+        Dispatch(p.load);
+        EXPECT_FALSE(InFolder(p.name));
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_FALSE(ErrorShown());
+        EXPECT_EQ(BoxShown(kUnable + String(p.name)), p.kind == fkPatternPicture || p.kind == fkAdSpace1);
+        if (p.kind == fkPatternGrid) {
+            EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+        }
+
+        server.Route(path, Ok(String(tinyFrames.constData(), size_t(tinyFrames.size()))));
+        App().ClearMessages();
+        Dispatch(p.load);
+        if (p.kind == fkPatternPicture)
+            Dispatch(p.load);   // the backdrop is shown by the next load
+        EXPECT_TRUE(InFolder(p.name));
+        EXPECT_TRUE(Boxes().empty());
+        const TPicture& shown = p.shown();
+        EXPECT_EQ(shown.FileName(), p.name);
+        EXPECT_EQ(shown.Width(), 4096);
+        EXPECT_FALSE(shown.Animated());
+    }
 }
 
 // A required picture that is missing is the default error box's; the grids keep what they had.

@@ -336,6 +336,43 @@ TEST_F(GameCycle, EqualBingoAndEndIndexesEndTheGameWithoutABingo)
     EXPECT_EQ(NextRequest(), WinnersLine("000001"));
 }
 
+// A card whose faces hold numbers that are no ball never stops the game. The first buy is
+// confirmed with faces beginning "~2" (76 and 0): refused where it arrives, nothing is bought;
+// the card bought next is played. And a card in play that fails to take a call's mark all the
+// same (as if its faces had reached it some other way) holds up nothing: every call is counted,
+// the other cards take it, and the game reaches its end, its winners and the next login.
+TEST_F(GameCycle, ACardWithNumbersOutsideOneToSeventyFivePlaysToTheEnd)
+{
+    ToSales(40);
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer("PPL!LOGINOK000001.00000.00001$024.00%0$B~2" + Faces(4).substr(2) + "%B$C1000%C");
+    EXPECT_FALSE(f->CardBought);
+    EXPECT_FALSE(Card(1).bought);
+    EXPECT_EQ(ErrorBoxes(), 0);
+    Buy("000001.00000.00002", "23.00");
+    BingoCard& broken = Card(2);
+    broken.bought = true;
+    broken.ticketCode = "000001.00000.00003";
+    broken.cellText[1](0, 0) = "76";
+
+    StartAfterCountdown(Start("000001", Codes({1, 2, 3, 4, 5}), "4", "5"));
+    ASSERT_TRUE(f->GameRunning);
+    ASSERT_GE(Until([&] { return f->CallIndex == 1; }), 0);
+    EXPECT_EQ(f->CallField->Caption(), "1");
+    EXPECT_EQ(f->rec1->Caption(), "B1");
+    EXPECT_TRUE(Marked(1));
+    for (int k = 3; k <= f->CardsInPlay; ++k)
+        EXPECT_GT(Card(k).IsNumberCalled(0, 1), 0) << k;
+    EXPECT_GE(ErrorBoxes(), 1);
+    EXPECT_EQ(App().LastError(), "Range check error");
+    ASSERT_GE(Until([&] { return f->CallIndex == 4; }), 0);
+    EXPECT_EQ(f->CallField->Caption(), "4");
+    ASSERT_GE(Until([&] { return !f->BingoSoundPending; }), 0);
+    EXPECT_EQ(f->status->Caption(), GetText(1316));
+    PlayToTheNextLogin();
+}
+
 TEST_F(GameCycle, NoBoughtCardLogsOffAtFiveToFour)
 {
     ToSales(8);

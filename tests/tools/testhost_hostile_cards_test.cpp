@@ -1,0 +1,98 @@
+// The test host's hostile pictures and cards, judged by the client's own readers: the frame
+// bomb is refused from its blocks, the hundred tiny frames are a still of the pixel budget, and
+// "out-of-range-card" gives slot 1 of the ten slots and each game's first buy faces beginning
+// "~2" that the client's face check refuses, the rest faces it takes.
+#include "cards/cardstate.h"
+#include "core/exceptions.h"
+#include "game/hostprotocol.h"
+#include "media/gifwalk.h"
+#include "media/picture.h"
+#include "net/basicclientsocket.h"
+#include "testhost.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string Ask(TestHost& host, const std::string& line)
+{
+    TBasicClientSocket socket;
+    std::vector<std::string> lines;
+    socket.Address = "127.0.0.1";
+    socket.Port = std::to_string(host.RequestPort());
+    socket.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
+        s->OnLine = [&](const String& l) { lines.push_back(l); };
+        s->SendLine(line);
+    };
+    socket.Open();
+    EXPECT_TRUE(WaitFor([&] { return !lines.empty(); })) << line;
+    return lines.empty() ? std::string() : lines[0];
+}
+}
+
+TEST(TestHostHostileCards, TheFrameBombIsRefusedAndTheTinyFramesAreAStill)
+{
+    const std::string bomb = TestHost::FrameBomb();
+    EXPECT_GT(bomb.size(), 1500000u);
+    EXPECT_LT(bomb.size(), 1600000u);
+    try {
+        DecodePictureData(QByteArray(bomb.data(), qsizetype(bomb.size())), "framebomb.gif");
+        ADD_FAILURE() << "decoded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), "Picture \"framebomb.gif\" is too large: frame 1 is 65535 x 65535 pixels in a picture of 1 x 1");
+    }
+    const std::string tiny = TestHost::TinyFrames();
+    const QByteArray tinyBytes(tiny.data(), qsizetype(tiny.size()));
+    const GifWalk walk = WalkGif(tinyBytes, "tinylogo.gif");
+    EXPECT_EQ(walk.frames, 100);
+    EXPECT_EQ(walk.pixels, 100);
+    const QImage still = DecodePictureData(tinyBytes, "tinylogo.gif");
+    EXPECT_EQ(still.width(), 4096);
+    EXPECT_EQ(still.height(), 4096);
+
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = 100000;
+    o.Hostile = "tiny-frames";
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const std::string page = host.LoginPage();
+    for (const char* item : {"%logo:tinylogo.gif%", "%adspace2:tinyad2.gif%", "%winnergif:tinywin.gif%"})
+        EXPECT_NE(page.find(item), std::string::npos) << item;
+    for (const char* path : {"/images/tinylogo.gif", "/images/tinywin.gif", "/images/pat01.gif"})
+        EXPECT_EQ(host.HostilePicture(path), tiny) << path;
+    EXPECT_EQ(host.HostilePicture("/images/anyline.gif"), std::string());
+    EXPECT_EQ(host.HostilePicture("/images/framebomb.gif"), std::string());
+}
+
+TEST(TestHostHostileCards, SlotOneAndTheFirstBuyOfAGameHoldFacesOutsideOneToSeventyFive)
+{
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = 100000;
+    o.SalesSeconds = 30;
+    o.Hostile = "out-of-range-card";
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+
+    const std::string all = Ask(host, AllSlotsLine());
+    ASSERT_TRUE(CardReplyOk(all));
+    EXPECT_EQ(HostField(all, 'B').substr(0, 2), "~2");
+    EXPECT_FALSE(FaceTextInRange(HostField(all, 'B'), 4));
+    for (char x = 'C'; x <= 'K'; ++x)
+        EXPECT_TRUE(FaceTextInRange(HostField(all, x), 4)) << x;
+    const std::string one = Ask(host, CardRequestLine());
+    EXPECT_TRUE(FaceTextInRange(HostField(one, 'B'), 4));
+
+    const String who = MakeCredentials("ann", "pw", "PLWIN466");
+    const std::string serial = HostField(one, 'A');
+    const std::string first = Ask(host, BuyLine(who, serial, "Ann", 4, "en"));
+    EXPECT_EQ(BuyReplyForm(first), lfOK);
+    EXPECT_FALSE(FaceTextInRange(HostField(first, 'B'), 4));
+    EXPECT_EQ(HostField(first, 'B').substr(2), HostField(one, 'B').substr(2));
+    const std::string second = Ask(host, BuyLine(who, serial, "Ann", 4, "en"));
+    EXPECT_EQ(BuyReplyForm(second), lfOK);
+    EXPECT_EQ(HostField(second, 'B'), HostField(one, 'B'));
+}
