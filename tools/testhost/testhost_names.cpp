@@ -18,6 +18,7 @@ const std::vector<BehaviourName>& FaultNames()
         {"mute-buy", "a buy taken and charged, never answered, its connection kept open"},
         {"buy-port-down", "after a login's ten-slot request the request port refuses for --port-down-ms"},
         {"close-game-channel", "halfway through the sales every game-channel connection is closed"},
+        {"reset-requests", "the request channel resets every connection (an abortive close) before it answers"},
         {"stray-game-over", "halfway through the sales a bingo and a game-over line; the game's end told to all"},
     };
     return names;
@@ -42,6 +43,7 @@ const std::vector<BehaviourName>& HostileNames()
         {"letter-list", "the sound-set lists are \"count:999%\" and a megabyte of the letter c"},
         {"chat-flood", "every chat room sends each member 100,000 lines and 100,000 joins"},
         {"trickle", "every HTTP reply sends one byte of its body every 5 seconds"},
+        {"cut-files", "pictures, sounds and the news come without a length and are cut at 60 %"},
     };
     return names;
 }
