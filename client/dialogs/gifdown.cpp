@@ -8,8 +8,10 @@
 
 #include "core/application.h"
 #include "core/checked.h"
+#include "core/files.h"
 #include "media/mediaplayer.h"
 #include "media/picture.h"
+#include "media/wholeness.h"
 #include "net/formencode.h"
 
 Tgifdownload* gifdownload = nullptr;
@@ -104,6 +106,10 @@ bool IsSoundKind(int fetchKind) { return fetchKind == fkSound || fetchKind == fk
 
 bool IsUsableFetchedFile(const String& path, const String& fetchFile, int fetchKind)
 {
+    // A reply without a length ends where the server closed the connection, so one cut short
+    // arrives as a success: only the file's own format tells that it is not whole.
+    if (!IsWholeMediaFile(LocalPath(path), IsSoundKind(fetchKind) ? String("sound.wav") : fetchFile))
+        return false;
     return IsSoundKind(fetchKind) ? IsWaveFile(path) : IsPictureFile(path, fetchFile);
 }
 

@@ -82,7 +82,8 @@ String FetchTempName(const String& fileName);
 String FetchFolder(int fetchKind);
 bool IsSoundKind(int fetchKind);
 // Whether the arrived file at path is what fetchFile's kind needs: a wave file for the sound
-// kinds, a picture in the format of fetchFile's extension for the others.
+// kinds, a picture in the format of fetchFile's extension for the others, whole by that format
+// (a reply cut short is no file).
 bool IsUsableFetchedFile(const String& path, const String& fetchFile, int fetchKind);
 // The progress bar's position: received x 100 / total, rounded to the even neighbour at a half,
 // in 32-bit arithmetic (EIntOverflow / ERangeError beyond it).

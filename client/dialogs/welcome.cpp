@@ -5,8 +5,10 @@
 #include "game/canvas.h"
 #include "game/langutils.h"
 #include "game/mainstate.h"
+#include "ui/rtf.h"
 
 #include <filesystem>
+#include <fstream>
 
 TForm2* Form2 = nullptr;
 
@@ -107,12 +109,30 @@ bool ReplaceFile(const String& from, const String& to)
     std::filesystem::rename(LocalPath(from), LocalPath(to), ec);
     return !ec;
 }
+
+// Whether the fetched document is whole: rich text whose groups all close again.
+bool NewsDocumentWhole(const String& name)
+{
+    std::ifstream in(LocalPath(name), std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes;
+    bytes.resize(kNewsMaxBytes + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes.size() <= kNewsMaxBytes && RtfGroupsClosed(bytes);
+}
 }
 
 void TForm2::NMHTTP1Success(TObject*)
 {
     MarkOutcome();
-    // Only a whole reply gets here: the component ends one cut short as a failed connection.
+    // A reply cut short before its length ends as a failed connection; one without a length
+    // ends where the server closed, and only the document tells whether it is whole.
+    if (!NewsDocumentWhole(kNewsTempFile)) {
+        FetchFailed("Unable to get the latest Bingo News - Connection Failed");
+        return;
+    }
     if (!ReplaceFile(kNewsTempFile, kNewsFile)) {
         FetchFailed("Failed to download the latest Bingo News - Connect Failure");
         return;

@@ -245,6 +245,9 @@ public:
 
     // ---- game cycle (canvas_game.cpp) and the reveal of the calls (canvas_reveal.cpp)
     void Timer1Timer(TObject* Sender);
+    // One second of a tick (steps 1 to 5); the watchdog runs in the first second that finds it
+    // due, once a tick. False when the seconds after it have nothing more to count.
+    bool CountSecond(bool& watched);
     void balltimerTimer(TObject* Sender);
     void CLEARALL();
     void HandleSalesStatus(const String& line);
@@ -359,6 +362,9 @@ public:
     // The request line did not fit the connection's write buffer: nothing went out.
     void RequestNotSent(int kind);
     void BasicClientSocket1Disconnect(TBasicClientSocket* Sender, TLineSocket* Socket);
+    // The request channel's attempt failed (error: its Winsock number): counted, shown on the
+    // progress bar, the alert after 90 in a row, and made again after the pause.
+    void RequestAttemptFailed(int error);
     // The same for the reply being routed now.
     int ReplyRequest = -1;
     int ReplySlot = 1;

@@ -17,6 +17,9 @@
 
 namespace {
 constexpr int64_t kPostGameWaitMs = 30 * 1000;
+// The most seconds one tick counts: more than the longest countdown a host may announce, so a
+// longer stop has crossed every step before the start anyway.
+constexpr int64_t kMostSecondsATick = 2LL * 24 * 3600;
 const char* const kOtherGameMessage =
     "Your Bingo Cards were entered into the previous game. Please Reconnect to join the next game";
 }
@@ -180,22 +183,38 @@ void TForm1::HideBuyElements()
 
 void TForm1::Timer1Timer(TObject*)
 {
-    // 1: the post-game wait runs on the monotonic clock, whatever the wall clock does.
+    // A tick counts the whole seconds that have passed on the program's clock: after the
+    // program was stopped or the machine suspended, one late tick stands for every second
+    // missed, and each step that those seconds would have taken (a warning, the close of the
+    // card-count buttons and of Buy, the last five seconds) is taken once, in order.
+    const int64_t seconds = std::min<int64_t>(Timer1->Periods(), kMostSecondsATick);
+    bool watched = false;
+    for (int64_t i = 0; i < seconds; ++i)
+        if (!CountSecond(watched))
+            return;
+}
+
+bool TForm1::CountSecond(bool& watched)
+{
+    // 1: the post-game wait runs on the program's clock, whatever the wall clock does.
     if (PostGameWait) {
         if (Clock::Current().NowMs() > PostGameDeadline) {
             PostGameWait = false;
             ResetForNextGame();
         }
-        return;
+        return false;
     }
-    // 2-3
-    if (RevealCountdown < 1)
+    // 2-3: the watchdog (or the reveal step) at most once a tick: seconds missed while the
+    // program stood still count towards the silence, and one check then looks at it.
+    if (RevealCountdown < 1 && !watched) {
+        watched = true;
         TickWatchdog();
+    }
     RevealCountdown -= 1;
     SilenceSeconds += 1;
     // 4
     if (!(CountdownOn && LoggedIn))
-        return;
+        return Timer1->Enabled() && !PostGameWait;
     // 5
     SecondsToStart -= 1;
     const int s = SecondsToStart;
@@ -218,7 +237,7 @@ void TForm1::Timer1Timer(TObject*)
         const int minutes = s / 60;
         const int seconds = s - 60 * minutes;
         CallField->SetCaption(IntToStr(minutes) + (seconds < 10 ? ":0" : ":") + IntToStr(seconds));
-        return;
+        return true;
     }
     if (CardBought) {
         LoadInstalledPicture(AdSpace2, "logo.gif");
@@ -243,6 +262,7 @@ void TForm1::Timer1Timer(TObject*)
     } else {
         ResetWithoutCards();
     }
+    return Timer1->Enabled();
 }
 
 void TForm1::StartGame()

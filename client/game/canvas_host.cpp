@@ -17,6 +17,10 @@ namespace {
 constexpr int kRetryAlertLimit = 90;
 constexpr int kSilenceLimit = 35;
 constexpr int kReopenMark = 999;
+// The failed attempts in a row before the request connection that stands now. A connection
+// that the host ends before its reply is no success: its failure goes on from this count, so a
+// host that takes and resets every connection reaches the alert as one that refuses them does.
+int g_requestRetriesBefore = 0;
 }
 
 void TForm1::Connect()
@@ -162,6 +166,7 @@ void TForm1::DebugLog(const String& text)
 void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
 {
     if (Socket->LastError() == 0) {
+        g_requestRetriesBefore = ConnectRetries;
         ConnectRetries = 0;
         ProgressBar1->SetPosition(0);
         Socket->SetReadBufferSize(2048);
@@ -196,7 +201,12 @@ void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
         }
         return;
     }
-    DebugLog("SocketError: " + IntToStr(Socket->LastError()));
+    RequestAttemptFailed(Socket->LastError());
+}
+
+void TForm1::RequestAttemptFailed(int error)
+{
+    DebugLog("SocketError: " + IntToStr(error));
     ConnectRetries += 1;
     ProgressBar1->SetPosition(ConnectRetries);
     if (ConnectRetries > kRetryAlertLimit)
@@ -279,6 +289,13 @@ void TForm1::BasicClientSocket1Disconnect(TBasicClientSocket*, TLineSocket*)
     ReplyBound.SetEnabled(false);
     if (sent == rqBuy)
         BuyNotConfirmed();
+    // A login that the host reset or closed before its reply has not reached the host: it is a
+    // failed attempt, as a refused connection is, tried again after the pause and counted
+    // towards the communication alert. Nothing else would ever tell the player.
+    if (sent == rqLogin) {
+        ConnectRetries = g_requestRetriesBefore;
+        RequestAttemptFailed(WSAECONNRESET);
+    }
 }
 
 void TForm1::RequestUnanswered()

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -30,6 +31,14 @@ RealClock::~RealClock()
 
 int64_t RealClock::NowMs() const
 {
+    // The time since boot, which goes on while the machine is suspended (the monotonic clock
+    // of the toolkit's timers stands still then): a wait or a count that spans a suspend ends
+    // when it would have, not that much later.
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0) {
+        static const int64_t origin = int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 - origin;
+    }
     static QElapsedTimer origin = [] {
         QElapsedTimer e;
         e.start();
@@ -132,12 +141,22 @@ void TTimer::Update()
     }
     if (enabled_ && interval_ > 0) {
         armedOn_ = &Clock::Current();
+        countedTo_ = armedOn_->NowMs();
         armedOn_->Arm(this);
     }
 }
 
 void TTimer::Fire()
 {
-    if (enabled_ && OnTimer)
+    if (!enabled_)
+        return;
+    // Ticks come a little early or late; the count is of the periods nearest to the time that
+    // has passed, and the time counted moves on by whole periods, so no drift adds up.
+    const int64_t now = armedOn_ ? armedOn_->NowMs() : Clock::Current().NowMs();
+    const int64_t period = std::max(1, interval_);
+    periods_ = std::max<int64_t>(1, (now - countedTo_ + period / 2) / period);
+    countedTo_ += periods_ * period;
+    if (OnTimer)
         Dispatch(this, OnTimer);
+    periods_ = 1;
 }

@@ -46,6 +46,9 @@ public:
     int64_t TimeOfDayMs() const override { return timeOfDay0_ + now_; }
     void Arm(TTimer* t) override;
     void Disarm(TTimer* t) override;
+    // Moves time forward by ms without firing anything, as while the program is stopped or the
+    // machine suspended: the timers that fell due meanwhile fire once each at the next Advance.
+    void Skip(int64_t ms) { now_ += ms; }
     // Moves time forward by ms, firing every timer that falls due on the way, in order of due
     // time; pending socket and other events are processed before each timer fires and at the end.
     // A timer handler may call it again from a nested loop (a box held open); the outer call
@@ -84,6 +87,11 @@ public:
 
     // Called by the clock when the period has passed.
     void Fire();
+    // During OnTimer: the whole periods that have passed on the clock since the tick before (or
+    // since the timer was started), at least 1 (and 1 outside a tick). A program that was
+    // stopped, or a machine that was suspended, gets one late tick for all the periods it
+    // missed, and this says how many.
+    int64_t Periods() const { return periods_; }
 
 private:
     friend class ManualClock;
@@ -91,4 +99,6 @@ private:
     bool enabled_ = false;
     int interval_;
     Clock* armedOn_ = nullptr;
+    int64_t countedTo_ = 0;   // clock time up to which periods have been counted
+    int64_t periods_ = 1;
 };

@@ -8,7 +8,15 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 int g_liveSockets = 0;
@@ -18,6 +26,64 @@ class PackSocket : public QTcpSocket {
 public:
     PackSocket() { ++g_liveSockets; }
     ~PackSocket() override { --g_liveSockets; }
+};
+
+// Maps an errno of a failed connect to its Winsock number.
+int WinsockErrorOfErrno(int e)
+{
+    switch (e) {
+    case ECONNREFUSED:
+        return WSAECONNREFUSED;
+    case ECONNRESET:
+        return WSAECONNRESET;
+    case ETIMEDOUT:
+        return WSAETIMEDOUT;
+    case ENETUNREACH:
+        return WSAENETUNREACH;
+    case EHOSTUNREACH:
+        return WSAEHOSTUNREACH;
+    case EACCES:
+    case EPERM:
+        return WSAEACCES;
+    case ENOBUFS:
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+        return WSAENOBUFS;
+    default:
+        return WSAECONNABORTED;
+    }
+}
+
+// The connect of one attempt, made by the component itself: the toolkit's own connect takes a
+// connection that the peer resets during the handshake for one still under way and connects
+// again at once, for ever, so a host that resets every connection would be hammered in a tight
+// loop and the attempt would never end. Here the end of the connect is read once from the
+// socket: a reset is a failed attempt, as a refusal is. It belongs to the network socket of the
+// attempt, and closes the connect's descriptor unless it has been handed to that socket.
+class PendingConnect : public QObject {
+public:
+    PendingConnect(QTcpSocket* owner, int fd) : QObject(owner), fd_(fd), notifier_(fd, QSocketNotifier::Write) {}
+    ~PendingConnect() override
+    {
+        notifier_.setEnabled(false);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    QSocketNotifier& Notifier() { return notifier_; }
+    // The descriptor, now the network socket's.
+    int Take()
+    {
+        notifier_.setEnabled(false);
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+    QSocketNotifier notifier_;
 };
 
 // Frees a socket that nothing refers to any more from the event loop that runs next. Unlike
@@ -124,14 +190,67 @@ void TBasicClientSocket::Open()
     QObject::connect(s, &QTcpSocket::disconnected, s, [this, gen] { Later(&TBasicClientSocket::PeerClosed, gen); });
 
     connecting_ = true;
-    inOpen_ = true;
-    immediateError_ = 0;
-    s->connectToHost(host, port);
-    inOpen_ = false;
-    if (immediateError_ != 0) {
-        const int error = immediateError_;
+    sockaddr_storage address{};
+    socklen_t addressSize = 0;
+    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&address);
+        a6->sin6_family = AF_INET6;
+        a6->sin6_port = htons(port);
+        const Q_IPV6ADDR raw = host.toIPv6Address();
+        std::memcpy(&a6->sin6_addr, &raw, sizeof raw);
+        addressSize = sizeof *a6;
+    } else {
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&address);
+        a4->sin_family = AF_INET;
+        a4->sin_port = htons(port);
+        a4->sin_addr.s_addr = htonl(host.toIPv4Address());
+        addressSize = sizeof *a4;
+    }
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        const int error = WinsockErrorOfErrno(errno);
         Close();
         throw ESockError("Socket error " + IntToStr(error) + ": the connection cannot be started");
+    }
+    auto* pending = new PendingConnect(s, fd);
+    int result = 0;
+    do
+        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), addressSize);
+    while (result != 0 && errno == EINTR);
+    const int connectErrno = result == 0 ? 0 : errno;
+    // The end of the connect, read once; whatever it is, it is reported from an event of its own.
+    auto finish = [this, gen, pending, s] {
+        if (gen != socket_.generation_ || !connecting_)
+            return;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(pending->Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
+        if (error != 0) {
+            Failed(gen, WinsockErrorOfErrno(error));
+            return;
+        }
+        if (!s->setSocketDescriptor(pending->Take(), QAbstractSocket::ConnectedState)) {
+            Failed(gen, WSAECONNABORTED);
+            return;
+        }
+        Later(&TBasicClientSocket::Connected, gen);
+    };
+    if (result == 0 || connectErrno == EINPROGRESS) {
+        QObject::connect(&pending->Notifier(), &QSocketNotifier::activated, pending, [pending, finish] {
+            pending->Notifier().setEnabled(false);
+            finish();
+        });
+    } else if (connectErrno == ECONNREFUSED || connectErrno == ECONNRESET || connectErrno == ETIMEDOUT ||
+               connectErrno == ENETUNREACH || connectErrno == EHOSTUNREACH) {
+        // The attempt has ended already; its failure is told from the event loop, as any other.
+        pending->Notifier().setEnabled(false);
+        const int error = WinsockErrorOfErrno(connectErrno);
+        QTimer::singleShot(0, pending, [this, gen, error] { Failed(gen, error); });
+    } else {
+        Close();
+        throw ESockError("Socket error " + IntToStr(WinsockErrorOfErrno(connectErrno)) +
+            ": the connection cannot be started");
     }
     if (ConnectTimeoutMs > 0 && connecting_) {
         connectTimer_ = std::make_unique<TTimer>(ConnectTimeoutMs);

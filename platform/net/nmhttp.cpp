@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,7 @@ struct TNMHTTP::Transfer {
     String path;
     FILE* file = nullptr;
     bool fileError = false;
+    String fileErrorText;
     String text;
     int64_t received = 0;
     int64_t total = 0;
@@ -145,6 +147,33 @@ struct TNMHTTP::Transfer {
             return Fail(heNoRoom, IntToStr(size) + " bytes would leave less than " + IntToStr(reserve) +
                 " bytes free on the disk");
         return Fail(heTooLarge, "it is larger than " + IntToStr(cap) + " bytes");
+    }
+
+    // The body file could not be written: the first reason is the one told.
+    void FileFailed()
+    {
+        if (!fileError)
+            fileErrorText = std::strerror(errno);
+        fileError = true;
+    }
+
+    // Writes out what the body file still buffers and closes it. A full disk often shows only
+    // here: the last part of a body waits in the buffer until the close, and is lost if the
+    // close fails, so a body counts as written only when this succeeds.
+    bool CloseFile()
+    {
+        FILE* f = file;
+        file = nullptr;
+        errno = 0;
+        const bool flushed = std::fflush(f) == 0;
+        if (!flushed)
+            FileFailed();
+        if (std::fclose(f) != 0) {
+            if (flushed)
+                FileFailed();
+            return false;
+        }
+        return flushed;
     }
 
     void Publish()
@@ -248,11 +277,11 @@ struct TransferAccess {
             if (t->cap >= 0 && t->total > t->cap)
                 return t->Refuse(t->total);
             if (t->fileMode) {
-                if (t->file)
-                    std::fclose(t->file);
+                if (t->file && !t->CloseFile())
+                    return 0;
                 t->file = std::fopen(t->path.c_str(), "wb");
                 if (!t->file) {
-                    t->fileError = true;
+                    t->FileFailed();
                     return 0;
                 }
                 t->fileCreated = true;
@@ -281,7 +310,7 @@ struct TransferAccess {
             return t->Refuse(t->received + static_cast<int64_t>(n));
         if (t->fileMode) {
             if (!t->file || std::fwrite(data, 1, n, t->file) != n) {
-                t->fileError = true;
+                t->FileFailed();
                 return 0;
             }
         } else
@@ -465,10 +494,8 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
             curl_multi_remove_handle(Hub().multi, t.easy);
             curl_easy_cleanup(t.easy);
             curl_slist_free_all(headers);
-            if (t.file) {
-                std::fclose(t.file);
-                t.file = nullptr;
-            }
+            if (t.file)
+                t.CloseFile();
             if (*t.alive && self->current_ == &t) {
                 self->current_ = nullptr;
                 self->busy_ = false;
@@ -562,7 +589,11 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     case heAborted:
         throw EAbort("HTTP transfer ended: the program is ending or the transfer was stopped");
     case heBodyFileError:
-        throw EHTTPError("HTTP error: cannot write the body file " + Body);
+        // Nothing whole arrived, as after a failed connection: the handlers hear of it so.
+        if (OnConnectionFailed)
+            OnConnectionFailed();
+        throw EHTTPError("HTTP error: cannot write the body file " + Body +
+            (t.fileErrorText.empty() ? String() : " (" + t.fileErrorText + ")"));
     case heInvalidUrl:
         throw EHTTPError("HTTP error: invalid URL " + urlText);
     case heInvalidHost:

@@ -22,7 +22,9 @@
 // leave less than DiskReserveBytes free on the body file's disk, a header past a fixed size and
 // a length that cannot be read each end the transfer as a failed connection with its own error
 // text; so does any error inside the transfer itself (out of memory, a body file that cannot be
-// written). Whatever the end, the component is free again for the next request.
+// written: a write, the flush or the close of the file that fails, as on a full disk; the
+// handlers hear of it as of a failed connection and the call raises EHTTPError with the reason).
+// Whatever the end, the component is free again for the next request.
 #include "core/sysutils.h"
 
 #include <cstdint>

@@ -602,6 +602,50 @@ RtfDocument PlainTextDocument(const std::string& bytes)
     return doc;
 }
 
+bool RtfGroupsClosed(const std::string& bytes)
+{
+    if (!LooksLikeRtf(bytes))
+        return true;
+    const size_t n = bytes.size();
+    size_t depth = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth > 0 && --depth == 0)
+                return true;   // the document's own group has ended
+        } else if (c == '\\' && i + 1 < n) {
+            if (!std::isalpha(static_cast<unsigned char>(bytes[i + 1]))) {
+                ++i;   // an escaped brace or backslash, or a control symbol
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < n && std::isalpha(static_cast<unsigned char>(bytes[j])))
+                ++j;
+            const bool bin = j - (i + 1) == 3 && bytes.compare(i + 1, 3, "bin") == 0;
+            uint64_t count = 0;
+            if (j < n && bytes[j] == '-')
+                ++j;
+            while (j < n && std::isdigit(static_cast<unsigned char>(bytes[j]))) {
+                if (count < (uint64_t(1) << 40))
+                    count = count * 10 + uint64_t(bytes[j] - '0');
+                ++j;
+            }
+            if (j < n && bytes[j] == ' ')
+                ++j;
+            i = j - 1;
+            if (bin) {
+                // Binary data holds any byte, braces too; data that runs past the end is cut.
+                if (count > n - j)
+                    return false;
+                i += size_t(count);
+            }
+        }
+    }
+    return false;
+}
+
 RtfDocument ParseRtf(const std::string& bytes)
 {
     if (!LooksLikeRtf(bytes))

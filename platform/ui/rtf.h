@@ -55,5 +55,9 @@ struct RtfDocument {
 // one paragraph a line.
 RtfDocument ParseRtf(const std::string& bytes);
 
+// Whether a document is whole: rich text whose own group is closed again (a document cut short
+// leaves groups open); plain text, which has no groups, always is.
+bool RtfGroupsClosed(const std::string& bytes);
+
 // Plain text as a document, one paragraph a line (CR LF, CR or LF end a line).
 RtfDocument PlainTextDocument(const std::string& bytes);

@@ -252,3 +252,64 @@ TEST(NestedLoops, SocketsClosedDuringALongNestedLoopAreFreedInIt)
         EXPECT_EQ(alive(), 0);
     }
 }
+
+// Connections that the host ends: a reply line and the close behind it (the request channel,
+// whose handler closes too, and a channel whose handler leaves it), and a channel the host drops
+// while it is idle (a waiting or game channel). Each such socket is freed by the loop that runs,
+// a long box's loop too; none stays until the program ends.
+TEST(NestedLoops, SocketsTheHostClosesAreFreed)
+{
+    enum Ending { ReplyAndCloseHandlerCloses, ReplyAndClose, DroppedWhileIdle };
+    constexpr int kConnections = 30;
+    for (Ending ending : {ReplyAndCloseHandlerCloses, ReplyAndClose, DroppedWhileIdle})
+        for (bool inBox : {false, true}) {
+            SCOPED_TRACE(std::string(ending == ReplyAndCloseHandlerCloses ? "reply, the handler closes"
+                    : ending == ReplyAndClose                             ? "reply and close"
+                                                                          : "dropped while idle") +
+                (inBox ? ", inside a box" : ""));
+            WaitFor([] { return false; }, 20);
+            const int before = TBasicClientSocket::LiveSockets();
+            const auto alive = [&] { return TBasicClientSocket::LiveSockets() - before; };
+            LineServer host;
+            TBasicClientSocket channel;
+            channel.Address = "127.0.0.1";
+            channel.Port = host.PortText();
+            int ended = 0;
+            int mostAlive = 0;
+            channel.OnConnect = [&](TBasicClientSocket* c, TLineSocket* s) {
+                ASSERT_EQ(s->LastError(), 0);
+                s->OnLine = [&, c](const String&) {
+                    if (ending == ReplyAndCloseHandlerCloses) {
+                        c->Close();
+                        ++ended;
+                    }
+                };
+            };
+            channel.OnDisconnect = [&](TBasicClientSocket*, TLineSocket*) { ++ended; };
+            const auto run = [&] {
+                for (int i = 0; i < kConnections; ++i) {
+                    channel.Open();
+                    ASSERT_TRUE(WaitFor([&] { return host.Accepted() == i + 1 && channel.Socket()->Connected(); }));
+                    if (ending != DroppedWhileIdle)
+                        host.SendLine("PPL!LOGINOK");
+                    host.CloseLast();
+                    ASSERT_TRUE(WaitFor([&] { return ended == i + 1; })) << i;
+                    mostAlive = std::max(mostAlive, alive());
+                    // Freed by the loop that runs now, before the next connection is made.
+                    ASSERT_TRUE(WaitFor([&] { return alive() == 0; })) << "connection " << i << " stays";
+                }
+            };
+            if (inBox) {
+                ScopedAnswerer answer([&](const MessageRecord&) {
+                    run();
+                    return int(mrOk);
+                });
+                ShowMessage("a long box");
+            } else {
+                run();
+            }
+            EXPECT_EQ(ended, kConnections);
+            EXPECT_LE(mostAlive, 1);
+            EXPECT_EQ(alive(), 0);
+        }
+}

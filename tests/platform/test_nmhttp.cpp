@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 class NMHTTPTest : public ::testing::Test {
@@ -727,4 +728,51 @@ TEST(UrlPathEncode, KeepsUnreservedCharactersAndEscapesTheRest)
     };
     for (auto& [in, out] : cases)
         EXPECT_EQ(UrlPathEncode(in), out) << in;
+}
+
+// A full disk: the body file takes every write into its buffer and fails only when the buffer
+// goes out, which for a small body (or the last part of any body) is at the close. Whichever
+// write, flush or close fails, the transfer is a failed one: the handler of a failed connection
+// runs, the call raises the reason, and the body file goes. The file here is a link to
+// /dev/full, which refuses every byte written to it as a full disk does.
+TEST_F(NMHTTPTest, AFullDiskFailsTheTransferAlsoWhenOnlyTheCloseShowsIt)
+{
+    ScopedTempDir dir;
+    struct Case {
+        const char* what;
+        size_t bytes;
+        bool sendLength;
+    };
+    const Case cases[] = {
+        {"a body the file's buffer holds whole, with its length", 300, true},
+        {"the same without a length", 300, false},
+        {"a body larger than the buffer", 300000, true},
+    };
+    http.InputFileMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        ASSERT_EQ(::symlink("/dev/full", dir.File("logo.tmp").c_str()), 0);
+        HttpReply reply{200, std::string(c.bytes, 'g')};
+        reply.SendLength = c.sendLength;
+        web.Route("/logo.gif", reply);
+        http.Body = "logo.tmp";
+        try {
+            http.Get(web.Url("/logo.gif"));
+            ADD_FAILURE() << "the transfer counted as whole";
+        } catch (const EHTTPError& e) {
+            EXPECT_EQ(std::string(e.what()), "HTTP error: cannot write the body file logo.tmp (No space left on device)");
+        }
+        EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+        EXPECT_EQ(http.LastEnd(), heBodyFileError);
+        EXPECT_FALSE(http.Connected());
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.File("logo.tmp").c_str(), ec)) << "the body file stayed";
+        std::filesystem::remove(dir.File("logo.tmp").c_str(), ec);
+    }
+    // The component is free, and a disk with room takes the next body whole.
+    events.clear();
+    http.Get(web.Url("/logo.gif"));
+    EXPECT_EQ(dir.Read("logo.tmp").size(), 300000u);
+    EXPECT_EQ(events, (std::vector<std::string>{"success", "disconnect"}));
 }

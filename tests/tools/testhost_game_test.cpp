@@ -308,3 +308,40 @@ TEST(TestHostGames, UnknownFaultAndHostileNamesAreRefusedWithTheList)
     }
     EXPECT_NE(UnknownBehaviours("", "x").find("chat-breaks"), std::string::npos);
 }
+
+// "reset-requests": every request connection is reset, before any reply; the other channels
+// take connections as always.
+TEST(TestHostGames, ResetRequestsResetsEveryRequestConnection)
+{
+    TestHostOptions o = Quick();
+    o.Fault = "reset-requests";
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    TBasicClientSocket c;
+    c.Address = "127.0.0.1";
+    c.Port = std::to_string(host.RequestPort());
+    int ended = 0;
+    std::vector<std::string> replies;
+    c.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
+        if (s->LastError() != 0) {
+            EXPECT_EQ(s->LastError(), WSAECONNRESET);
+            ++ended;
+            return;
+        }
+        s->OnLine = [&](const String& l) { replies.push_back(l); };
+        s->SendLine("PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#");
+    };
+    c.OnDisconnect = [&](TBasicClientSocket*, TLineSocket*) { ++ended; };
+    for (int i = 1; i <= 3; ++i) {
+        c.Open();
+        ASSERT_TRUE(WaitFor([&] { return ended == i; })) << i;
+    }
+    EXPECT_TRUE(replies.empty());
+    int resets = 0;
+    for (const std::string& l : host.Received())
+        resets += l == "request: connection reset (fault)";
+    EXPECT_EQ(resets, 3);
+    Lines wait(host.WaitPort());
+    EXPECT_TRUE(WaitFor([&] { return wait.socket.Socket()->Connected(); }));
+}

@@ -180,4 +180,27 @@ TEST(TestHostHostileWeb, RedirectedLoginsOddGridNamesAndTheStatusFlood)
         }
         EXPECT_GE(got.count("PPLGS$0A%0"), 20) << "the tick of the host is 100 s here: only the flood sends";
     }
+// "cut-files": pictures, sounds and the news come without a length, closed at 60 %. The HTTP
+// component cannot tell such a reply from a whole one; the files' own formats can.
+TEST(TestHostHostileWeb, CutFilesComeWithoutALengthAndStopAtSixtyPercent)
+{
+    TestHost host(Hostile("cut-files"));
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const String base = "http://127.0.0.1:" + IntToStr(host.WebPort());
+    const std::filesystem::path files = Hostile("").FilesFolder;
+    for (const char* path : {"/images/pat01.gif", "/images/ad2.jpg", "/sounds/pat01.wav", "/news/default.rtf"}) {
+        SCOPED_TRACE(path);
+        const String whole = ReadFileBytes((files / (path + 1)).string());
+        ASSERT_FALSE(whole.empty());
+        TNMHTTP http;
+        http.Get(base + path);
+        EXPECT_EQ(http.LastEnd(), heComplete);
+        EXPECT_EQ(http.TotalBytes(), 0);
+        EXPECT_EQ(http.Body, whole.substr(0, whole.size() * 6 / 10));
+    }
+    // The login page is whole.
+    TNMHTTP login;
+    login.Post(base + "/divozerev/kvplay466.asp", "username=a&version=466");
+    EXPECT_NE(login.Body.find("URL&http://"), String::npos);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 // Splits what a socket sends into CR LF lines, calling back once per line.
@@ -338,6 +339,15 @@ std::string TestHost::ReplyTo(const std::string& line)
 void TestHost::OnRequestConnection(QTcpSocket* s)
 {
     Note("request: connected");
+    if (o_.Fault == "reset-requests") {
+        // An abortive close: with the linger off, the close sends a reset instead of an end.
+        const linger off{1, 0};
+        ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        Note("request: connection reset (fault)");
+        s->abort();
+        s->deleteLater();
+        return;
+    }
     auto buffer = std::make_shared<std::string>();
     connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {

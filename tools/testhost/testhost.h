@@ -77,7 +77,8 @@ struct TestHostOptions {
     // On the request channel: "slow-buy" (a buy answered BuyDelayMs late), "drop-buy" (a buy
     // taken and its connection closed without a reply), "mute-buy" (a buy taken and never
     // answered, its connection held open), "buy-port-down" (after the ten slots of a login the
-    // request port refuses connections for PortDownMs; 0: until just after the game start).
+    // request port refuses connections for PortDownMs; 0: until just after the game start),
+    // "reset-requests" (every request connection is reset at once, before any reply).
     std::string Fault;
     int FaultEvery = 1;
     int BuyDelayMs = 8000;

@@ -1,5 +1,5 @@
-// The test host's hostile web replies (--hostile): bodies without end, lengths that do not fit
-// a count or lie about the body, a captive portal's page in place of a program, replies that
+// The test host's hostile web replies (--hostile): bodies without end, bodies without a length
+// cut short, lengths that do not fit a count or lie about the body, a captive portal's page in place of a program, replies that
 // trickle and news documents far larger than a page.
 #include "testhost.h"
 
@@ -100,6 +100,16 @@ bool TestHost::PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::str
     }
     if (kind == WebReplyKind::Text)
         return false;
+    if (kind == WebReplyKind::File && Hostile("cut-files")) {
+        // No length, so the close ends the body; the close comes at 60 % of the file.
+        const size_t part = body.size() * 6 / 10;
+        Note("web: > 200 without a length, cut at " + std::to_string(part) + " of " + std::to_string(body.size()) +
+            " bytes (hostile)");
+        Send(s, std::string(ok) + "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n" +
+            body.substr(0, part));
+        s->disconnectFromHost();
+        return true;
+    }
     std::string length;
     if (Hostile("huge-length"))
         length = "9999999999999999999";   // too large for any 64-bit count

@@ -18,6 +18,7 @@ const std::vector<BehaviourName>& FaultNames()
         {"mute-buy", "a buy taken and charged, never answered, its connection kept open"},
         {"buy-port-down", "after a login's ten-slot request the request port refuses for --port-down-ms"},
         {"close-game-channel", "halfway through the sales every game-channel connection is closed"},
+        {"reset-requests", "the request channel resets every connection (an abortive close) before it answers"},
         {"stray-game-over", "halfway through the sales a bingo and a game-over line; the game's end told to all"},
     };
     return names;
@@ -48,6 +49,7 @@ const std::vector<BehaviourName>& HostileNames()
         {"status-flood", "a sales status line every 10 ms, its pattern's grid pat77.gif one the files host lacks"},
         {"odd-pattern-name", "the pattern's grid is named by the bytes ff fe (pat\\xff\\xfe.gif), served as pat01.gif"},
         {"login-redirect", "the login page answers 307, then 302, to a listener on another port"},
+        {"cut-files", "pictures, sounds and the news come without a length and are cut at 60 %"},
     };
     return names;
 }

@@ -2,6 +2,7 @@
 // cached document, and a document written by a word processor (pandoc, made by the test set-up)
 // shown with its formatting.
 #include "../game/clientfixture.h"
+#include "filesizelimit.h"
 #include "httpresponder.h"
 
 #include "dialogs/welcome.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -125,11 +127,23 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
     cut.Headers = {{"Content-Length", "4000"}};
     news.Route("/news/missing.rtf", notFound);
     news.Route("/news/cut.rtf", cut);
+    // The shipped news document, its reply without a length closed at 236 of its 394 bytes: the
+    // close ends the body, and only the document's groups, never closed, tell that it is cut.
+    const String document = ShippedFile("host/news/default.rtf");
+    ASSERT_EQ(document.size(), 394u);
+    HttpReply cutWithoutLength;
+    cutWithoutLength.Body = document.substr(0, 236);
+    cutWithoutLength.SendLength = false;
+    news.Route("/news/cut-without-length.rtf", cutWithoutLength);
+    HttpReply whole;
+    whole.Body = document;
+    news.Route("/news/whole.rtf", whole);
     struct Case {
         const char* what;
         String url;
         const char* message;
         bool componentError;
+        bool fullDisk = false;
     };
     const Case cases[] = {
         {"404", news.Url("/news/missing.rtf"), "Failed to download the latest Bingo News - Connect Failure", false},
@@ -137,13 +151,24 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
         {"cut short", news.Url("/news/cut.rtf"), "Unable to get the latest Bingo News - Connection Failed", true},
         {"refused", refused, "Unable to get the latest Bingo News - Connection Failed", true},
         {"unknown host", "http://no-such-host.invalid/news.rtf", "Failed to download the latest Bingo News - Invalid Host", true},
+        {"cut without a length", news.Url("/news/cut-without-length.rtf"),
+            "Unable to get the latest Bingo News - Connection Failed", false},
+        // The whole document, on a disk that takes 100 bytes of it: the write fails only when the
+        // file is closed, and the component's error names the body file.
+        {"a full disk", news.Url("/news/whole.rtf"), "Unable to get the latest Bingo News - Connection Failed", true,
+            true},
     };
     for (const Case& c : cases) {
         App().ClearMessages();
         dir.Write("default.rtf", kOldNews);
         Form1->LastNewsUrl = "http://old.example/news.rtf";
         Form1->NewsUrl = c.url;
-        Form2->Show();
+        {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(100);
+            Form2->Show();
+        }
         ASSERT_FALSE(Boxes().empty()) << c.what;
         EXPECT_EQ(Boxes()[0], c.message) << c.what;
         EXPECT_EQ(ErrorShown(), c.componentError) << c.what;
@@ -151,7 +176,25 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
         EXPECT_EQ(CachedText(), kOldNews) << c.what;
         EXPECT_FALSE(TempLeft()) << c.what;
         EXPECT_EQ(Form1->LastNewsUrl, "http://old.example/news.rtf") << c.what;
+        if (c.fullDisk) {
+            ASSERT_GE(App().Messages().size(), 2u);
+            EXPECT_EQ(App().Messages()[1].Text,
+                "HTTP error: cannot write the body file default.rtf.tmp (File too large)") << c.what;
+        }
     }
+    // The whole document, without a length too, is taken.
+    App().ClearMessages();
+    news.Route("/news/whole.rtf", [&] {
+        HttpReply r = whole;
+        r.SendLength = false;
+        return r;
+    }());
+    Form1->NewsUrl = news.Url("/news/whole.rtf");
+    Form2->Show();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(CachedText(), document);
+    EXPECT_EQ(Form1->LastNewsUrl, Form1->NewsUrl);
+    Form2->Hide();
     // The next showing fetches again.
     const size_t before = news.Requests().size();
     Form1->NewsUrl = news.Url("/news/missing.rtf");

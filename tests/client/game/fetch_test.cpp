@@ -3,6 +3,7 @@
 // connection, an unknown host, a refused file name or a transfer cut short leave behind.
 #include "clientfixture.h"
 #include "giffile.h"
+#include "filesizelimit.h"
 #include "httpresponder.h"
 #include "waitfor.h"
 #include "wavfile.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -212,6 +214,7 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
         std::function<void(const KindCase&)> prepare;
         bool componentError;
         bool requested;
+        bool fullDisk = false;
     };
     const String closed = "127.0.0.1:" + IntToStr(ClosedPort());
     auto route = [&](const KindCase& k, HttpReply r) {
@@ -256,6 +259,15 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
              });
              poll->start(10);
          }, true, true},
+        // Without a length the close ends the body: only the file's own format tells that it is
+        // not whole (a JPEG without its end, a GIF without its trailer, a wave short of its data).
+        {"cut without a length at 60 %", [&](const KindCase& k) {
+             const String body = Body(k);
+             route(k, Ok(body.substr(0, body.size() * 6 / 10), false));
+         }, false, true},
+        // The whole file on a disk that takes 100 bytes of it: most bodies fit the file's buffer
+        // whole, so only its close fails; the component's error names the body file.
+        {"a full disk", [&](const KindCase& k) { route(k, Ok(Body(k))); }, true, true, true},
         {"304 without a file", [&](const KindCase& k) {
              HttpReply r;
              r.Status = 304;
@@ -276,7 +288,12 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
             m.prepare(k);
             const size_t before = Requests();
 
-            Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+            {
+                std::optional<ScopedFileSizeLimit> full;
+                if (m.fullDisk)
+                    full.emplace(100);
+                Dispatch([&] { gifdownload->Download(k.name, k.kind); });
+            }
 
             EXPECT_EQ(Requests(), before + (m.requested ? 1 : 0));
             EXPECT_FALSE(InFolder(String(k.folder) + k.name));
@@ -286,6 +303,12 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
             EXPECT_EQ(BoxShown(kUnable + String(k.name)), k.kind != fkPatternGrid && k.kind != fkAdSpace2);
             if (k.kind == fkPatternGrid) {
                 EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
+            }
+            if (m.fullDisk) {
+                bool named = false;
+                for (const auto& msg : App().Messages())
+                    named = named || (msg.IsError && msg.Text.rfind("HTTP error: cannot write the body file ", 0) == 0);
+                EXPECT_TRUE(named) << "the error names the body file";
             }
             files.CloseHeld();
             images.CloseHeld();

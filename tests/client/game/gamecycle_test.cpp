@@ -950,3 +950,70 @@ TEST_F(GameCycle, ASecondGameStartWhileAGameRunsIsIgnored)
     EXPECT_TRUE(Marked(3));
     PlayToTheNextLogin();
 }
+
+// The program stopped (or the machine suspended) during the countdown: the first tick after it
+// counts every second that passed, takes each step that those seconds would have taken once and
+// in order, and the countdown agrees with the host's again.
+TEST_F(GameCycle, ATickAfterAStopTakesEveryStepTheMissedSecondsWouldHaveTaken)
+{
+    f->SoundOn = "TRUE";
+    ToSales(50);
+    Buy();
+    Ticks(4);
+    ASSERT_EQ(f->SecondsToStart, 46);
+    f->RequestBusy = true;
+    // 30 seconds stopped across the warning at 44, the card-count buttons below 35, the second
+    // warning at 30 and the close of Buy below 25.
+    clock.Skip(30000);
+    clock.Advance(1);
+    EXPECT_EQ(f->SecondsToStart, 16);
+    EXPECT_EQ(f->CallField->Caption(), "0:16");
+    EXPECT_EQ(CountAsked("sounds\\lastcall.wav"), 1);
+    EXPECT_EQ(CountAsked("sounds\\nosales.wav"), 1);
+    std::vector<String> asked = TMediaPlayer::PlayHistory();
+    for (int i = 0; i < Form1->soundque->Items.Count(); ++i)
+        asked.push_back(Form1->soundque->Items[i]);
+    const auto lastCall = std::find(asked.begin(), asked.end(), "sounds\\lastcall.wav");
+    const auto noSales = std::find(asked.begin(), asked.end(), "sounds\\nosales.wav");
+    EXPECT_LT(lastCall, noSales) << "the warnings in the order of their seconds";
+    EXPECT_FALSE(f->CardCountAllowed);
+    EXPECT_FALSE(f->s1image->Visible());
+    EXPECT_FALSE(f->BuyAllowed);
+    EXPECT_FALSE(f->tbimage->Visible());
+    EXPECT_FALSE(f->RequestBusy);
+    // Ticks on time count one second each again.
+    Ticks(1);
+    EXPECT_EQ(f->SecondsToStart, 15);
+    EXPECT_EQ(CountAsked("sounds\\lastcall.wav"), 1);
+
+    // A stop across the last five seconds with a bought card: the ball machine, once.
+    Ticks(7);
+    ASSERT_EQ(f->SecondsToStart, 8);
+    clock.Skip(10000);
+    clock.Advance(1);
+    EXPECT_FALSE(f->CountdownOn);
+    EXPECT_EQ(f->SecondsToStart, 4) << "the countdown stops where the machine is shown";
+    EXPECT_EQ(f->CallField->Caption(), "0:05");
+    EXPECT_TRUE(f->Panel7->Visible());
+    EXPECT_TRUE(f->Ani2Panel->Visible());
+    EXPECT_EQ(f->status->Caption(), GetText(1306));
+    EXPECT_TRUE(f->Timer1->Enabled());
+    PlayTheBoughtCard();
+}
+
+// Without a bought card a stop across the last five seconds logs the player off, once: the
+// seconds after the log-off count nothing.
+TEST_F(GameCycle, AStopAcrossTheLastFiveSecondsWithoutACardLogsOffOnce)
+{
+    ToSales(20);
+    Ticks(2);
+    ASSERT_EQ(f->SecondsToStart, 18);
+    clock.Skip(20000);
+    clock.Advance(1);
+    EXPECT_FALSE(f->LoggedIn);
+    EXPECT_FALSE(f->Timer1->Enabled());
+    EXPECT_EQ(f->SecondsToStart, 4);
+    EXPECT_TRUE(logindialog->Visible());
+    EXPECT_EQ(f->status->Caption(), GetText(1302));
+    EXPECT_FALSE(f->GameRunning);
+}

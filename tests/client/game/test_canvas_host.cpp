@@ -15,7 +15,10 @@
 #include "tempdir.h"
 #include "waitfor.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace {
 const char* const kNoHost =
@@ -298,4 +301,82 @@ TEST_F(HostChannels, GameChannelKeepsReadingWhileItsOwnBoxIsOpen)
     EXPECT_EQ(game.Accepted(), 1) << "the channel was never reopened";
     EXPECT_TRUE(f->BasicClientSocket3->Socket()->Connected());
     EXPECT_NE(f->GameChannelArm, 999);
+}
+
+namespace {
+// A request port that resets every connection it takes (an abortive close: SO_LINGER 0), at
+// once or once the request line has come.
+class ResettingServer : public QObject {
+public:
+    explicit ResettingServer(bool afterTheLine)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this, afterTheLine] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++accepted_;
+                if (!afterTheLine) {
+                    Reset(s);
+                    continue;
+                }
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (s->canReadLine()) {
+                        lines_.push_back(s->readLine().toStdString());
+                        Reset(s);
+                    }
+                });
+            }
+        });
+    }
+    std::string PortText() const { return std::to_string(server_.serverPort()); }
+    int Accepted() const { return accepted_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    static void Reset(QTcpSocket* s)
+    {
+        const linger off{1, 0};
+        ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        s->abort();   // closes the socket, which with the linger off sends a reset
+        s->deleteLater();
+    }
+    QTcpServer server_;
+    int accepted_ = 0;
+    std::vector<std::string> lines_;
+};
+}
+
+// A request channel that resets every connection at the login: whether the reset comes before
+// the login line or after it, the attempt failed as a refused one does. It is counted on the
+// progress bar and made again after the pause, and the player is told that the Bingo Host cannot
+// be reached: the communication alert after 90 failures in a row.
+TEST_F(HostChannels, ALoginWhoseConnectionsAreResetIsRetriedAsARefusedOneAndAlerts)
+{
+    CreateDialogWindows();
+    for (bool afterTheLine : {false, true}) {
+        SCOPED_TRACE(afterTheLine ? "reset after the login line" : "reset at once");
+        ResettingServer host(afterTheLine);
+        Form3->Hide();
+        f->BasicClientSocket1->Port = host.PortText();
+        f->Connect();
+        ASSERT_NO_FATAL_FAILURE(WaitForRetries(1));
+        EXPECT_EQ(f->ProgressBar1->Position(), 1);
+        for (int n = 2; n <= 90; ++n) {
+            clock.Advance(1000);
+            ASSERT_NO_FATAL_FAILURE(WaitForRetries(n));
+        }
+        EXPECT_FALSE(Form3->Visible());
+        clock.Advance(1000);
+        ASSERT_NO_FATAL_FAILURE(WaitForRetries(0));   // the 91st failure: the alert
+        EXPECT_TRUE(Form3->Visible());
+        EXPECT_GE(host.Accepted(), 91);
+        if (afterTheLine) {
+            EXPECT_GE(host.Lines().size(), 91u);
+            EXPECT_EQ(host.Lines().front(), "PPL!G6ABCDEF123#!PWpw#!ADPLWIN466#!LAen#\r\n");
+        }
+        EXPECT_EQ(App().Messages().size(), 0u);
+        f->BasicClientSocket1->Close();
+        f->RetryDelay1.Cancel();
+        f->ConnectRetries = 0;
+    }
+    DestroyDialogWindows();
 }

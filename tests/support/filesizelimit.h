@@ -1,0 +1,30 @@
+#pragma once
+// A full disk for the length of a scope: no file of this process may grow past the limit, and
+// a write past it fails ("File too large") instead of ending the program, as a write to a full
+// disk fails. The buffered part of a file then goes only at its flush or close, and is lost
+// there, as on a full disk.
+#include <csignal>
+#include <sys/resource.h>
+
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*oldHandler_)(int) = nullptr;
+};
