@@ -35,13 +35,17 @@ void DestroyClientWindows()
 
 void PrepareClientProcess() { UseProgramFontSet(); }
 
-int ClientStartup(int argc, char** argv)
+int ClientStartup(int argc, char** argv, const StartupHooks& hooks)
 {
     PrepareClientProcess();
     QApplication qapp(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     Application->Title = "KAVO Bingo";
+    if (hooks.ApplicationReady)
+        hooks.ApplicationReady();
     CreateClientWindows();
+    if (hooks.WindowsShown)
+        hooks.WindowsShown();
     int rc = Application->Run();
     DestroyClientWindows();
     return rc;
