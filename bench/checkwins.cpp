@@ -33,17 +33,6 @@ const std::array<ClassCase, 6> kClasses = {{
 }};
 constexpr int kSlots = 6;
 
-// Marks of about two cells in three, different on every face; some faces win, most do not.
-void MarkFaces(CardState& card, unsigned seed)
-{
-    for (int face = 1; face <= 4; ++face)
-        for (int c = 0; c <= 4; ++c)
-            for (int r = 0; r <= 4; ++r) {
-                seed = seed * 1103515245u + 12345u;
-                card.cellMark[face](c, r) = (seed >> 16) % 3 != 0 ? 1 : 0;
-            }
-}
-
 template <typename F>
 double NanosPerCall(F&& f)
 {
@@ -102,10 +91,23 @@ int main(int argc, char** argv)
     int anyWins = 0;
     for (const ClassCase& c : kClasses) {
         DecodePatternCode(state, c.code);
+        // The slots as a game leaves them: about two numbers in three called, each face marked
+        // where its numbers were called (so every claim finds the same marks: the check marks the
+        // faces again from the calls), some faces winning and most not. The rule alone checks
+        // copies of the same faces.
         for (int k = 0; k < kSlots; ++k) {
-            rules[size_t(k)].bought = true;
-            rules[size_t(k)].cardCount = 4;
-            MarkFaces(rules[size_t(k)], 7u * unsigned(k) + unsigned(c.cls));
+            BingoCard& card = *panels[size_t(k)]->bingoCards[1];
+            card.cardCount = 4;
+            String faces;
+            for (int i = 0; i < 100; ++i)
+                faces += char(51 + (i * 7 + k) % 75);
+            card.LoadCards(faces, "bench");
+            card.bought = true;
+            for (int n = 1; n <= 75; ++n)
+                card.calledNumbers[(n - 1) / 15][n - 15 * ((n - 1) / 15)] =
+                    (unsigned(n) * 37u + unsigned(k) * 11u + unsigned(c.cls)) % 3 != 0 ? 1 : 0;
+            card.RefreshMarks();
+            rules[size_t(k)] = static_cast<const CardState&>(card);
         }
         auto ruleClaim = [&] {
             int wins = 0;
@@ -125,18 +127,6 @@ int main(int argc, char** argv)
             return wins;
         };
         auto claim = [&] { sink = count(); };
-        for (int k = 0; k < kSlots; ++k) {
-            BingoCard& card = *panels[size_t(k)]->bingoCards[1];
-            card.cardCount = 4;
-            String faces;
-            for (int i = 0; i < 100; ++i)
-                faces += char(51 + (i * 7 + k) % 75);
-            card.LoadCards(faces, "bench");
-            card.bought = true;
-            for (int n = 1; n <= 75; n += 2)
-                card.calledNumbers[(n - 1) / 15][n - 15 * ((n - 1) / 15)] = 1;
-            MarkFaces(card, 7u * unsigned(k) + unsigned(c.cls));
-        }
         for (CardPanel1* p : panels)
             p->Hide();
         const int hiddenWins = count();
@@ -145,11 +135,13 @@ int main(int argc, char** argv)
             p->Show();
         const int shownWins = count();
         const Figure shown = Measure(claim, 1000.0);
+        const int lastWins = count();   // the timed claims left the faces as they found them
         // What was timed: six bought slots of four faces each, the same wins found every way.
         bool whole = true;
         for (CardPanel1* p : panels)
             whole = whole && p->bingoCards[1]->bought && p->bingoCards[1]->cardCount == 4;
-        if (!whole || ruleWins != hiddenWins || ruleWins != shownWins || (c.cls == 'E' && ruleWins != 0) ||
+        if (!whole || ruleWins != hiddenWins || ruleWins != shownWins || ruleWins != lastWins ||
+            ruleClaim() != ruleWins || (c.cls == 'E' && ruleWins != 0) ||
             ruleWins > kSlots * 4) {
             std::fprintf(stderr, "class %c: the claims did not check what they should (rule %d wins, hidden slots %d, "
                 "shown slots %d, every slot bought with four faces: %d)\n", c.cls, ruleWins, hiddenWins, shownWins, whole);

@@ -3,7 +3,8 @@
 // bounds cut it, the label says how many were kept and the rates count only what was kept
 // (paragraphs a second; bytes a second only for a document read whole). Five repetitions of each;
 // the median and the least of them ("min": the best time, the lowest rate) are reported beside
-// the mean.
+// the mean. A document that was not read as written stops its row with the reason, and the
+// program ends with 1.
 #include "ui/rtf.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+bool g_failed = false;
+
 std::string Document(int paragraphs, bool formatted)
 {
     std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}";
@@ -37,6 +40,7 @@ void BM_ParseRtf(benchmark::State& state)
     const RtfDocument once = ParseRtf(doc);
     const int kept = TextParagraphs(once);
     if (!once.IsRtf || kept == 0 || (!once.Truncated && kept != paragraphs) || kept > paragraphs) {
+        g_failed = true;
         state.SkipWithError("the document was not read as it was written");
         return;
     }
@@ -54,4 +58,12 @@ BENCHMARK(BM_ParseRtf)->Args({50, 0})->Args({50, 1})->Args({10000, 0})->Args({10
     ->Repetitions(5)->ComputeStatistics("min", Least);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
