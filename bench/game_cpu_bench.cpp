@@ -79,6 +79,8 @@ int main(int argc, char** argv)
     o.EndIndex = bingo + 1;
     o.AdSpace2 = "logo.gif";
     o.WinnersPicture = "winnerbox.gif";
+    // The host serves the pictures and sounds a game asks for (the pattern's grid, say).
+    o.FilesFolder = std::string(PL_SOURCE_ROOT) + "/data/host";
     if (argc > 2)
         o.Fault = argv[2];
     CreateClientWindows();

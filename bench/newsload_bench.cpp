@@ -1,10 +1,10 @@
 // Loading a news document into the news window's rich edit, laid out as it is shown: one
 // paragraph of many formatted words, and the same words a paragraph each. Prints the time for
-// 500, 1,000 and 1,900 words (or the counts given as arguments) and the time per thousand words
+// 200, 400 and 800 words (or the counts given as arguments) and the time per thousand words
 // kept, which stays about the same when the load takes time in proportion to the document. The
-// default counts lie within the reader's bounds (4,096 runs, 2,000 paragraphs), and every row is
-// checked to hold every word; a row past a bound says how many words were kept, and its rate
-// counts those.
+// default counts lie within the reader's bounds (8,192 characters a paragraph, 4,096 runs,
+// 2,000 paragraphs), and every row is checked to hold every word; a row past a bound says how
+// many words were kept, and its rate counts those.
 // Then the news as the news window loads it (within its bounds), for documents from 20 KB to the
 // news bound: a page of ordinary news, empty paragraphs, and one paragraph of runs; the time per
 // megabyte stays the same or falls as the documents grow (past the bounds the reader stops).
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
             counts.push_back(std::max(1, std::atoi(argv[i])));
     }
     if (counts.empty())
-        counts = {500, 1000, 1900};
+        counts = {200, 400, 800};
     TForm form;
     form.SetBounds(0, 0, 513, 290);
     TRichEdit* edit = new TRichEdit(&form);
