@@ -1,6 +1,8 @@
 // Host lines per second that the line socket and the game-channel routing take in on loopback:
 // a local server writes sales-status lines as fast as it can, the client splits, routes and
-// reads the fields of each one.
+// reads the fields of each one. Each round counts only when every line arrived, was taken as a
+// sales status and had its fields read; the rate is the median of the rounds, the best beside it.
+//   bench_hostlines [lines, default 500000] [rounds, default 5]
 #include "core/application.h"
 #include "game/hostprotocol.h"
 #include "net/basicclientsocket.h"
@@ -11,16 +13,19 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-int main(int argc, char** argv)
+namespace {
+const std::string kLine = "PPLGS$0A%0$8000123%8$7A01000001%7$2250.00%2$312%3$417%4\r\n";
+
+// Seconds for one round of lines; negative, with the reason told, when the round did not run
+// whole.
+double Round(QCoreApplication& app, int lines)
 {
-    QCoreApplication app(argc, argv);
-    const int lines = argc > 1 ? std::atoi(argv[1]) : 500000;
-    const std::string line =
-        "PPLGS$0A%0$8000123%8$7A01000001%7$2250.00%2$312%3$417%4\r\n";
-
+    const std::string& line = kLine;
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
@@ -74,22 +79,51 @@ int main(int argc, char** argv)
     // A connection that fails or a stream that stops ends the run with its reason, not a wait
     // without end: the lines take a few seconds at most on any machine.
     const int limitMs = std::max(60000, lines / 10);
-    QTimer::singleShot(limitMs, &app, [&] {
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &app, [&] {
         failure = "the lines did not all arrive in time";
         QCoreApplication::quit();
     });
+    limit.start(limitMs);
     if (!server.isListening()) {
         std::fprintf(stderr, "bench_hostlines: no local server: %s\n", server.errorString().toLocal8Bit().constData());
-        return 1;
+        return -1;
     }
     game.Open();
     app.exec();
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    game.Close();
     if (failure) {
         std::fprintf(stderr, "bench_hostlines: %s (%d of %d lines received)\n", failure, received, lines);
-        return 1;
+        return -1;
     }
-    const double elapsed = clock.nsecsElapsed() / 1e9;
-    std::printf("host lines routed: %d (%d sales status) in %.3f s: %.0f lines/s (%.1f MB/s)\n", received,
-        statuses, elapsed, received / elapsed, received * double(line.size()) / elapsed / 1e6);
-    return received == lines && seconds == int64_t(17) * lines ? 0 : 1;
+    // Every line read, routed as a sales status, its fields taken.
+    if (received != lines || statuses != lines || seconds != int64_t(17) * lines) {
+        std::fprintf(stderr, "bench_hostlines: %d of %d lines received, %d routed as a sales status, seconds %lld\n",
+            received, lines, statuses, static_cast<long long>(seconds));
+        return -1;
+    }
+    return elapsed;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<double> rates;
+    for (int r = 0; r < rounds; ++r) {
+        const double s = Round(app, lines);
+        if (s <= 0)
+            return 1;
+        rates.push_back(lines / s);
+    }
+    std::sort(rates.begin(), rates.end());
+    const double median = rounds % 2 ? rates[size_t(rounds / 2)] : (rates[size_t(rounds / 2 - 1)] + rates[size_t(rounds / 2)]) / 2;
+    const double best = rates.back();
+    std::printf("host lines routed, %d sales-status lines a round, every one read: median of %d rounds %.0f lines/s "
+        "(%.1f MB/s), best %.0f lines/s\n", lines, rounds, median, median * double(kLine.size()) / 1e6, best);
+    return 0;
 }

@@ -1,6 +1,9 @@
 // Time of one bingo claim: the win check over the six card slots in play, four faces each, for
 // every pattern class. Prints the time per claim, first for the rule alone, then through the card
-// controls (which also refresh the marks and redraw their faces).
+// controls (which also refresh the marks and redraw their faces). Each time is the median of
+// five measurements, the best beside it. A class's row is printed only once the three ways have
+// checked all 24 faces and found the same wins (the number is printed too; class "E" never
+// wins, and the marks let some faces of the other classes win).
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "cards/patterns.h"
@@ -8,6 +11,7 @@
 #include "game/mainstate.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -29,17 +33,6 @@ const std::array<ClassCase, 6> kClasses = {{
 }};
 constexpr int kSlots = 6;
 
-// Marks of about two cells in three, different on every face; some faces win, most do not.
-void MarkFaces(CardState& card, unsigned seed)
-{
-    for (int face = 1; face <= 4; ++face)
-        for (int c = 0; c <= 4; ++c)
-            for (int r = 0; r <= 4; ++r) {
-                seed = seed * 1103515245u + 12345u;
-                card.cellMark[face](c, r) = (seed >> 16) % 3 != 0 ? 1 : 0;
-            }
-}
-
 template <typename F>
 double NanosPerCall(F&& f)
 {
@@ -57,6 +50,21 @@ double NanosPerCall(F&& f)
 }
 
 volatile int sink;
+constexpr int kRounds = 5;
+
+// Median and best of kRounds measurements, in the unit given.
+struct Figure {
+    double median, best;
+};
+template <typename F>
+Figure Measure(F&& f, double unit)
+{
+    std::vector<double> v;
+    for (int i = 0; i < kRounds; ++i)
+        v.push_back(NanosPerCall(f) / unit);
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front()};
+}
 }
 
 int main(int argc, char** argv)
@@ -68,7 +76,8 @@ int main(int argc, char** argv)
     MainState = &state;
 
     std::printf("win check per claim, %d slots x 4 faces\n", kSlots);
-    std::printf("%-6s %14s %18s %18s\n", "class", "rule (ns)", "hidden slots (us)", "shown slots (us)");
+    std::printf("median (best) of %d measurements\n", kRounds);
+    std::printf("%-6s %5s %22s %22s %22s\n", "class", "wins", "rule (ns)", "hidden slots (us)", "shown slots (us)");
 
     std::vector<CardState> rules(kSlots);
     TPanel host(nullptr);
@@ -79,28 +88,13 @@ int main(int argc, char** argv)
         panels.back()->SetBounds(5, 25, 250, 262);
     }
 
+    int anyWins = 0;
     for (const ClassCase& c : kClasses) {
         DecodePatternCode(state, c.code);
-        for (int k = 0; k < kSlots; ++k) {
-            rules[size_t(k)].bought = true;
-            rules[size_t(k)].cardCount = 4;
-            MarkFaces(rules[size_t(k)], 7u * unsigned(k) + unsigned(c.cls));
-        }
-        double rule = NanosPerCall([&] {
-            int wins = 0;
-            for (CardState& card : rules) {
-                wins += CheckFaceWins(card, state, 0, c.cls);
-                card.cellColor[1].Fill(clWhite);   // keep every claim the same work
-            }
-            sink = wins;
-        });
-
-        auto claim = [&] {
-            int wins = 0;
-            for (CardPanel1* p : panels)
-                wins += p->bingoCards[1]->CheckWins(0, c.cls);
-            sink = wins;
-        };
+        // The slots as a game leaves them: about two numbers in three called, each face marked
+        // where its numbers were called (so every claim finds the same marks: the check marks the
+        // faces again from the calls), some faces winning and most not. The rule alone checks
+        // copies of the same faces.
         for (int k = 0; k < kSlots; ++k) {
             BingoCard& card = *panels[size_t(k)]->bingoCards[1];
             card.cardCount = 4;
@@ -109,18 +103,58 @@ int main(int argc, char** argv)
                 faces += char(51 + (i * 7 + k) % 75);
             card.LoadCards(faces, "bench");
             card.bought = true;
-            for (int n = 1; n <= 75; n += 2)
-                card.calledNumbers[(n - 1) / 15][n - 15 * ((n - 1) / 15)] = 1;
-            MarkFaces(card, 7u * unsigned(k) + unsigned(c.cls));
+            for (int n = 1; n <= 75; ++n)
+                card.calledNumbers[(n - 1) / 15][n - 15 * ((n - 1) / 15)] =
+                    (unsigned(n) * 37u + unsigned(k) * 11u + unsigned(c.cls)) % 3 != 0 ? 1 : 0;
+            card.RefreshMarks();
+            rules[size_t(k)] = static_cast<const CardState&>(card);
         }
+        auto ruleClaim = [&] {
+            int wins = 0;
+            for (CardState& card : rules) {
+                wins += CheckFaceWins(card, state, 0, c.cls);
+                card.cellColor[1].Fill(clWhite);   // keep every claim the same work
+            }
+            return wins;
+        };
+        const int ruleWins = ruleClaim();
+        const Figure rule = Measure([&] { sink = ruleClaim(); }, 1.0);
+
+        auto count = [&] {
+            int wins = 0;
+            for (CardPanel1* p : panels)
+                wins += p->bingoCards[1]->CheckWins(0, c.cls);
+            return wins;
+        };
+        auto claim = [&] { sink = count(); };
         for (CardPanel1* p : panels)
             p->Hide();
-        double hidden = NanosPerCall(claim);
+        const int hiddenWins = count();
+        const Figure hidden = Measure(claim, 1000.0);
         for (CardPanel1* p : panels)
             p->Show();
-        double shown = NanosPerCall(claim);
-        std::printf("%-6c %14.0f %18.1f %18.1f\n", c.cls, rule, hidden / 1000.0, shown / 1000.0);
+        const int shownWins = count();
+        const Figure shown = Measure(claim, 1000.0);
+        const int lastWins = count();   // the timed claims left the faces as they found them
+        // What was timed: six bought slots of four faces each, the same wins found every way.
+        bool whole = true;
+        for (CardPanel1* p : panels)
+            whole = whole && p->bingoCards[1]->bought && p->bingoCards[1]->cardCount == 4;
+        if (!whole || ruleWins != hiddenWins || ruleWins != shownWins || ruleWins != lastWins ||
+            ruleClaim() != ruleWins || (c.cls == 'E' && ruleWins != 0) ||
+            ruleWins > kSlots * 4) {
+            std::fprintf(stderr, "class %c: the claims did not check what they should (rule %d wins, hidden slots %d, "
+                "shown slots %d, every slot bought with four faces: %d)\n", c.cls, ruleWins, hiddenWins, shownWins, whole);
+            return 1;
+        }
+        std::printf("%-6c %5d %12.0f (%7.0f) %12.1f (%7.1f) %12.1f (%7.1f)\n", c.cls, ruleWins, rule.median, rule.best,
+            hidden.median, hidden.best, shown.median, shown.best);
+        anyWins += ruleWins;
     }
     MainState = nullptr;
+    if (anyWins == 0) {
+        std::fprintf(stderr, "no face won in any class: the painting of a win was never timed\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,14 +1,19 @@
 // Peak memory of the client over one web login against the local test host: a normal login, a
 // logo that is a few hundred bytes of JPEG declaring 16384 x 16384 pixels, and a login page whose
 // reply never ends. Each runs in a child process of its own (this program again), whose peak
-// resident size (VmHWM) is printed side by side; the host runs in this process.
+// resident size (VmHWM) is printed side by side; the host runs in this process. Every child
+// starts in a fresh program folder with the shipped files (no settings or pictures of an earlier
+// run); each scenario runs three times (or as often as the argument says), and its figure, the
+// median with the lowest beside it, is printed only when every run came to what it should.
 #include "core/application.h"
 #include "core/files.h"
 #include "dialogs/gifdown.h"
+#include "freshfolder.h"
 #include "game/canvas.h"
 #include "game/loginform.h"
 #include "game/startup.h"
 #include "net/basicclientsocket.h"
+#include "os/dataprotect.h"
 #include "rununtil.h"
 #include "testhost.h"
 
@@ -74,8 +79,8 @@ std::string PictureBomb()
     return jpeg;
 }
 
-// The child: the client's windows, one web login against the host's ports, then the fetches
-// that follow; prints its peak.
+// The child: the client's windows, in the program folder it is given, one web login against
+// the host's ports, then the fetches that follow; prints its peak.
 int Child(char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,7 +88,10 @@ int Child(char** argv)
     PrepareClientProcess();
     int argc = 1;
     QApplication app(argc, argv);
-    SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    // Started in its folder, as installed: the language file is read from the working directory.
+    QDir::setCurrent(QString::fromLocal8Bit(argv[6]));
+    SetProgramFolder(argv[6]);
+    dataprotect::SetKeyFile(std::string(argv[6]) + "/user.key");
     App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
     CreateClientWindows();
     TForm1& f = *Form1;
@@ -111,9 +119,10 @@ int Child(char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 6 && std::strcmp(argv[1], "--child") == 0)
+    if (argc >= 7 && std::strcmp(argv[1], "--child") == 0)
         return Child(argv);
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir files;
     QDir(files.path()).mkpath("images");
     std::ofstream(files.filePath("images/bomb.jpg").toStdString(), std::ios::binary) << PictureBomb();
@@ -168,68 +177,83 @@ int main(int argc, char** argv)
             }},
     };
     int failed = 0;
-    std::printf("client peak resident memory over one web login\n");
+    std::printf("client peak resident memory over one web login, median (lowest) of %d runs\n", rounds);
     for (const Scenario& s : scenarios) {
-        TestHostOptions o;
-        o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
-        // The host's timings as this benchmark was measured with, whatever its defaults become.
-        o.TickMs = 1000;
-        o.SalesSeconds = 30;
-        o.GameSeconds = 0;
-        o.WaitMs = 1000;
-        o.WaitLines = 3;
-        o.AdSpace2 = "logo.gif";
-        o.WinnersPicture = "winnerbox.gif";
-        s.set(o);
-        TestHost host(o);
-        host.Log = nullptr;
-        if (!host.Start())
-            return 1;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-            {"--child", QString::number(host.WebPort()), QString::number(host.RequestPort()),
-                QString::number(host.GamePort()), QString::number(host.WaitPort())});
-        // The peak is read from outside as well, so a child that the system kills still has one.
-        const std::string status = "/proc/" + std::to_string(child.processId()) + "/status";
-        long seenKb = -1;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { seenKb = std::max(seenKb, PeakKb(status)); });
-        watch.start(20);
-        QEventLoop loop;
-        QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(180000, &loop, &QEventLoop::quit);
-        loop.exec();
-        watch.stop();
-        const QString out = QString::fromLatin1(child.readAllStandardOutput());
-        const qsizetype at = out.indexOf("peak-kb ");
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished(2000);
+        std::vector<long> peaks;
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir folder;
+            if (!folder.isValid() || !CopyShippedFiles(folder.path().toStdString())) {
+                std::fprintf(stderr, "no fresh program folder with the shipped files\n");
+                return 1;
+            }
+            TestHostOptions o;
+            o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+            // The host's timings as this benchmark was measured with, whatever its defaults become.
+            o.TickMs = 1000;
+            o.SalesSeconds = 30;
+            o.GameSeconds = 0;
+            o.WaitMs = 1000;
+            o.WaitLines = 3;
+            o.AdSpace2 = "logo.gif";
+            o.WinnersPicture = "winnerbox.gif";
+            s.set(o);
+            TestHost host(o);
+            host.Log = nullptr;
+            if (!host.Start())
+                return 1;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                {"--child", QString::number(host.WebPort()), QString::number(host.RequestPort()),
+                    QString::number(host.GamePort()), QString::number(host.WaitPort()), folder.path()});
+            // The peak is read from outside as well, so a child that the system kills still has one.
+            const std::string status = "/proc/" + std::to_string(child.processId()) + "/status";
+            long seenKb = -1;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] { seenKb = std::max(seenKb, PeakKb(status)); });
+            watch.start(20);
+            QEventLoop loop;
+            QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+            loop.exec();
+            watch.stop();
+            const QString out = QString::fromLatin1(child.readAllStandardOutput());
+            const qsizetype at = out.indexOf("peak-kb ");
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished(2000);
+            }
+            Outcome r;
+            r.HostLog = &host.Received();
+            for (const QString& l : out.split(u'\n')) {
+                if (l == "logged-in 1")
+                    r.LoggedIn = true;
+                else if (l == "bomb-kept 1")
+                    r.BombKept = true;
+                else if (l.startsWith("error-box "))
+                    r.Errors.push_back(l.mid(10).toStdString());
+                else if (l.startsWith("box "))
+                    r.Boxes.push_back(l.mid(4).toStdString());
+            }
+            const char* fault = at < 0 ? nullptr : s.fault(r);
+            if (at < 0) {
+                std::printf("  %-22s no figure: the client did not report (it %s %d, %.1f MB seen)\n", s.name,
+                    child.exitStatus() == QProcess::CrashExit ? "was ended by signal" : "ended with", child.exitCode(),
+                    seenKb / 1024.0);
+                break;
+            }
+            if (fault) {
+                std::printf("  %-22s no figure: %s (%zu boxes, %zu of them errors)\n", s.name, fault,
+                    r.Boxes.size() + r.Errors.size(), r.Errors.size());
+                break;
+            }
+            peaks.push_back(out.mid(at + 8).trimmed().toLong());
         }
-        Outcome r;
-        r.HostLog = &host.Received();
-        for (const QString& l : out.split(u'\n')) {
-            if (l == "logged-in 1")
-                r.LoggedIn = true;
-            else if (l == "bomb-kept 1")
-                r.BombKept = true;
-            else if (l.startsWith("error-box "))
-                r.Errors.push_back(l.mid(10).toStdString());
-            else if (l.startsWith("box "))
-                r.Boxes.push_back(l.mid(4).toStdString());
-        }
-        const char* fault = at < 0 ? nullptr : s.fault(r);
-        if (at < 0) {
-            std::printf("  %-22s %8.1f MB or more (the client %s: %d)\n", s.name, seenKb / 1024.0,
-                child.exitStatus() == QProcess::CrashExit ? "was ended by signal" : "ended with", child.exitCode());
-            ++failed;
-        } else if (fault) {
-            std::printf("  %-22s no figure: %s (%zu boxes, %zu of them errors)\n", s.name, fault,
-                r.Boxes.size() + r.Errors.size(), r.Errors.size());
+        if (int(peaks.size()) != rounds) {
             ++failed;
         } else {
-            std::printf("  %-22s %8.1f MB\n", s.name, out.mid(at + 8).trimmed().toLong() / 1024.0);
+            std::sort(peaks.begin(), peaks.end());
+            std::printf("  %-22s %8.1f MB (%.1f)\n", s.name, peaks[peaks.size() / 2] / 1024.0, peaks.front() / 1024.0);
         }
         std::fflush(stdout);
     }

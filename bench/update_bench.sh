@@ -8,8 +8,10 @@
 # plupdate's check, and its peak memory for a small file and for the large one (it must not grow
 # with the size).
 #   bench/update_bench.sh [build folder] [size in MiB, default 1024]
-# ROUNDS (default 3) rounds of both downloads, alternating; the best of each counts, since a busy
-# machine only ever slows a run down.
+# ROUNDS (default 5) rounds of both downloads, alternating; the median of each is the figure, the
+# best beside it (a busy machine only ever slows a run down). A round counts only when both
+# downloads are whole: curl's must end without an HTTP error and hold the file served, byte for
+# byte, as plupdate's must.
 # Needs the build's updater, makepe and test certificates, nginx (Debian's nginx package unpacked
 # into a private folder when none is installed: no service is installed or started),
 # osslsigncode, Xvfb and xdotool.
@@ -106,13 +108,19 @@ export QT_QPA_PLATFORM=xcb
 
 now() { date +%s.%N; }
 
-# curl_run <file>: seconds for one download with curl (HTTP/1.0, as the updater speaks).
+# curl_run <file>: seconds for one download with curl (HTTP/1.0, as the updater speaks). An HTTP
+# error, a short file or other bytes than the ones served stop the benchmark.
 curl_run() {
   rm -f "$WORK/curl/out"
-  local t0 t1
+  local t0 t1 got want
   t0="$(now)"
-  curl --http1.0 -s -o "$WORK/curl/out" "http://127.0.0.1:$PORT/$1"
+  curl --http1.0 -sS --fail -o "$WORK/curl/out" "http://127.0.0.1:$PORT/$1" ||
+    { echo "curl's download of $1 failed" >&2; exit 1; }
   t1="$(now)"
+  got="$(stat -c %s "$WORK/curl/out" 2>/dev/null || echo 0)"
+  want="$(stat -c %s "$WORK/www/$1")"
+  [ "$got" = "$want" ] || { echo "curl's download of $1 holds $got of its $want bytes" >&2; exit 1; }
+  cmp -s "$WORK/curl/out" "$WORK/www/$1" || { echo "curl's download of $1 is not the file served" >&2; exit 1; }
   rm -f "$WORK/curl/out"
   echo "$t0 $t1" | awk '{ printf "%.3f\n", $2 - $1 }'
 }
@@ -184,27 +192,36 @@ BIG="$(stat -c %s "$WORK/www/big.exe")"
 # Each run's figures go through a file, so a failed run stops the benchmark.
 plupdate_run small.exe >"$WORK/run"
 read -r small_s small_check small_peak <"$WORK/run"
-best_curl=""
-best_upd=""
-best_check=""
+ROUNDS="${ROUNDS:-5}"
+: >"$WORK/curl.times"
+: >"$WORK/upd.times"
+: >"$WORK/check.times"
 big_peak=0
-for round in $(seq 1 "${ROUNDS:-3}"); do
+for round in $(seq 1 "$ROUNDS"); do
   curl_run big.exe >"$WORK/run"
   read -r c <"$WORK/run"
   plupdate_run big.exe >"$WORK/run"
   read -r u k p <"$WORK/run"
-  [ -z "$best_curl" ] || awk -v a="$c" -v b="$best_curl" 'BEGIN { exit !(a < b) }' && best_curl="$c"
-  [ -z "$best_upd" ] || awk -v a="$u" -v b="$best_upd" 'BEGIN { exit !(a < b) }' && best_upd="$u"
-  [ -z "$best_check" ] || awk -v a="$k" -v b="$best_check" 'BEGIN { exit !(a < b) }' && best_check="$k"
+  echo "$c" >>"$WORK/curl.times"
+  echo "$u" >>"$WORK/upd.times"
+  echo "$k" >>"$WORK/check.times"
   [ "$p" -gt "$big_peak" ] && big_peak="$p"
 done
+[ "$(wc -l <"$WORK/upd.times")" = "$ROUNDS" ] && [ "$(wc -l <"$WORK/curl.times")" = "$ROUNDS" ] ||
+  { echo "not every round ran whole" >&2; exit 1; }
 
-awk -v bytes="$BIG" -v c="$best_curl" -v u="$best_upd" -v mib="$MIB" -v sp="$small_peak" -v bp="$big_peak" \
-  -v smib="$SMALL_MIB" -v rounds="${ROUNDS:-3}" -v k="$best_check" 'BEGIN {
-  cm = bytes / c / 1048576; um = bytes / u / 1048576;
-  printf "file: a signed program of %d MiB from nginx on loopback (best of %d rounds)\n", mib, rounds;
-  printf "curl:     %8.1f MiB/s (%.3f s)\n", cm, c;
-  printf "plupdate: %8.1f MiB/s (%.3f s), then %.3f s to check the file and hand it to the opener\n", um, u, k;
-  printf "ratio plupdate/curl: %.3f (target at least 0.95)\n", um / cm;
-  printf "plupdate peak memory: %d kB for %d MiB, %d kB for %d MiB\n", sp, smib, bp, mib;
+# median <file>, best <file>: of the seconds in the file, one a line.
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+best() { sort -g "$1" | head -n 1; }
+
+awk -v bytes="$BIG" -v c="$(median "$WORK/curl.times")" -v cb="$(best "$WORK/curl.times")" \
+  -v u="$(median "$WORK/upd.times")" -v ub="$(best "$WORK/upd.times")" \
+  -v k="$(median "$WORK/check.times")" -v kb="$(best "$WORK/check.times")" \
+  -v mib="$MIB" -v sp="$small_peak" -v bp="$big_peak" -v smib="$SMALL_MIB" -v rounds="$ROUNDS" 'BEGIN {
+  cm = bytes / c / 1048576; um = bytes / u / 1048576; cbm = bytes / cb / 1048576; ubm = bytes / ub / 1048576;
+  printf "file: a signed program of %d MiB from nginx on loopback; median (best) of %d rounds\n", mib, rounds;
+  printf "curl:     %8.1f MiB/s (%.1f), %.3f s\n", cm, cbm, c;
+  printf "plupdate: %8.1f MiB/s (%.1f), %.3f s, then %.3f s (%.3f) to check the file and hand it to the opener\n", um, ubm, u, k, kb;
+  printf "ratio plupdate/curl: %.3f of the medians, %.3f of the best (target at least 0.95)\n", um / cm, ubm / cbm;
+  printf "plupdate peak memory: %d kB for %d MiB, %d kB for %d MiB (highest of the rounds)\n", sp, smib, bp, mib;
 }'

@@ -45,7 +45,7 @@ void PrepareClientProcess()
     UseProgramFontSet();
 }
 
-int ClientStartup(int argc, char** argv)
+int ClientStartup(int argc, char** argv, const StartupHooks& hooks)
 {
     PrepareClientProcess();
     QApplication qapp(argc, argv);
@@ -55,7 +55,11 @@ int ClientStartup(int argc, char** argv)
     std::unique_ptr<FolderLock> folderLock;
     if (!ClaimProgramFolder(ProgramFolder(), folderLock))
         return 0;
+    if (hooks.ApplicationReady)
+        hooks.ApplicationReady();
     CreateClientWindows();
+    if (hooks.WindowsShown)
+        hooks.WindowsShown();
     int rc = Application->Run();
     DestroyClientWindows();
     return rc;

@@ -3,20 +3,31 @@
 #include "core/application.h"
 #include "core/files.h"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include "media/sdlaudio.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 std::vector<String> g_history;
+
+// SDL's functions, once the first sound was read or the output opened (LoadSdl); every use of
+// them below comes after one of those.
+const SdlAudioApi* sdl = nullptr;
+
+bool LoadSdl(String& why)
+{
+    if (!sdl)
+        sdl = SdlAudio(why);
+    return sdl != nullptr;
+}
 
 // The one audio output of the program. Every player is a voice of it: SDL's audio thread mixes
 // the voices that play into the device's buffer, under the device's lock, which is the only
@@ -44,41 +55,43 @@ public:
     }
     void Add(Voice* v)
     {
-        SDL_LockAudioDevice(device_);
+        sdl->LockAudioDevice(device_);
         voices_.push_back(v);
-        SDL_UnlockAudioDevice(device_);
+        sdl->UnlockAudioDevice(device_);
     }
     void Remove(Voice* v)
     {
-        SDL_LockAudioDevice(device_);
+        sdl->LockAudioDevice(device_);
         voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
-        SDL_UnlockAudioDevice(device_);
+        sdl->UnlockAudioDevice(device_);
     }
-    void Lock() { SDL_LockAudioDevice(device_); }
-    void Unlock() { SDL_UnlockAudioDevice(device_); }
+    void Lock() { sdl->LockAudioDevice(device_); }
+    void Unlock() { sdl->UnlockAudioDevice(device_); }
     // The output runs only while something plays, so an idle program holds no audio stream open.
-    void Resume() { SDL_PauseAudioDevice(device_, 0); }
+    void Resume() { sdl->PauseAudioDevice(device_, 0); }
     void PauseWhenIdle()
     {
-        SDL_LockAudioDevice(device_);
+        sdl->LockAudioDevice(device_);
         bool any = std::any_of(voices_.begin(), voices_.end(), [](Voice* v) { return v->active; });
-        SDL_UnlockAudioDevice(device_);
+        sdl->UnlockAudioDevice(device_);
         if (!any)
-            SDL_PauseAudioDevice(device_, 1);
+            sdl->PauseAudioDevice(device_, 1);
     }
-    bool Lost() const { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+    bool Lost() const { return sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
     // How long the device's last buffer sounds after it was mixed.
     int TailMs() const { return spec_.freq > 0 ? int(int64_t(spec_.samples) * 1000 / spec_.freq) : 0; }
 
 private:
     bool Start(String& why)
     {
-        SDL_SetMainReady();
+        if (!LoadSdl(why))
+            return false;
+        sdl->SetMainReady();
         // SDL's audio is started without its signal handlers: Ctrl+C and termination stay the
         // program's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            why = SDL_GetError();
+        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!sdl->WasInit(SDL_INIT_AUDIO) && sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = sdl->GetError();
             return false;
         }
         SDL_AudioSpec want{};
@@ -90,9 +103,9 @@ private:
         want.userdata = this;
         // No changes allowed: SDL converts to whatever the hardware takes, the mixer always
         // works in this one format.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+        device_ = sdl->OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
         if (!device_) {
-            why = SDL_GetError();
+            why = sdl->GetError();
             return false;
         }
         return true;
@@ -158,10 +171,10 @@ bool ReadWaveHeader(std::ifstream& in, uint64_t size, WaveHeader& h)
 {
     Uint8 head[12] = {};
     uint64_t at = 0;
-    if (size >= 12 && in.read(reinterpret_cast<char*>(head), 12) && SDL_memcmp(head, "RIFF", 4) == 0 &&
-        SDL_memcmp(head + 8, "WAVE", 4) == 0)
+    if (size >= 12 && in.read(reinterpret_cast<char*>(head), 12) && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0)
         at = 12;
-    else if (size >= 4 && SDL_memcmp(head, "WAVE", 4) == 0)
+    else if (size >= 4 && std::memcmp(head, "WAVE", 4) == 0)
         at = 4;   // the reader also takes a wave form whose RIFF header is missing
     else
         return false;
@@ -172,7 +185,7 @@ bool ReadWaveHeader(std::ifstream& in, uint64_t size, WaveHeader& h)
         if (!in.read(reinterpret_cast<char*>(chunk), 8))
             return false;
         const uint64_t length = std::min<uint64_t>(Get32(chunk + 4), size - (at + 8));
-        if (SDL_memcmp(chunk, "fmt ", 4) == 0 && !h.fmt && length >= 16) {
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && !h.fmt && length >= 16) {
             Uint8 fmt[16];
             if (!in.read(reinterpret_cast<char*>(fmt), 16))
                 return false;
@@ -180,7 +193,7 @@ bool ReadWaveHeader(std::ifstream& in, uint64_t size, WaveHeader& h)
             h.channels = Get16(fmt + 2);
             h.rate = Get32(fmt + 4);
             h.bits = Get16(fmt + 14);
-        } else if (SDL_memcmp(chunk, "data", 4) == 0 && h.fmt) {
+        } else if (std::memcmp(chunk, "data", 4) == 0 && h.fmt) {
             h.data = true;
             h.dataBytes = length;
             return true;
@@ -202,11 +215,11 @@ bool ReadWaveBytes(std::ifstream& in, uint64_t fileSize, std::vector<Uint8>& byt
         return false;
     const size_t size = bytes.size();
     size_t at = 0;
-    if (size >= 12 && SDL_memcmp(bytes.data(), "RIFF", 4) == 0) {
+    if (size >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         if (Get32(bytes, 4) > size - 8)
             Put32(bytes, 4, static_cast<Uint32>(std::min<size_t>(size - 8, UINT32_MAX)));
         at = 12;
-    } else if (size >= 4 && SDL_memcmp(bytes.data(), "WAVE", 4) == 0) {
+    } else if (size >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0) {
         at = 4;
     } else {
         return true;
@@ -254,7 +267,7 @@ struct DecodedWave {
     ~DecodedWave()
     {
         if (raw)
-            SDL_FreeWAV(raw);
+            sdl->FreeWAV(raw);
     }
 };
 
@@ -293,10 +306,12 @@ int LoadWave(const String& path, DecodedWave& w, String& why)
     std::vector<Uint8> file;
     if (!ReadWaveBytes(in, size, file))
         return mpeFileNotFound;
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &w.spec, &w.raw, &w.rawLength)) {
+    if (!LoadSdl(why))
+        return mpeNoDevice;
+    SDL_RWops* rw = sdl->RWFromConstMem(file.data(), static_cast<int>(std::min<size_t>(file.size(), INT_MAX)));
+    if (!rw || !sdl->LoadWAV_RW(rw, 1, &w.spec, &w.raw, &w.rawLength)) {
         w.raw = nullptr;
-        why = SDL_GetError();
+        why = sdl->GetError();
         return mpeInvalidFile;
     }
     const unsigned frameBytes = SDL_AUDIO_BITSIZE(w.spec.format) / 8 * w.spec.channels;
@@ -312,13 +327,13 @@ int LoadWave(const String& path, DecodedWave& w, String& why)
 }
 
 struct StreamFree {
-    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+    void operator()(SDL_AudioStream* s) const { sdl->FreeAudioStream(s); }
 };
 using StreamHolder = std::unique_ptr<SDL_AudioStream, StreamFree>;
 
 StreamHolder NewOutputStream(const SDL_AudioSpec& spec)
 {
-    return StreamHolder(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutChannels, kOutRate));
+    return StreamHolder(sdl->NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutChannels, kOutRate));
 }
 
 // Converts the decoded sound to the output's format piece by piece, so the conversion never
@@ -327,7 +342,7 @@ bool ConvertWave(const DecodedWave& w, std::vector<Sint16>& samples, String& why
 {
     StreamHolder stream = NewOutputStream(w.spec);
     if (!stream) {
-        why = SDL_GetError();
+        why = sdl->GetError();
         return false;
     }
     const size_t frameBytes = SDL_AUDIO_BITSIZE(w.spec.format) / 8 * w.spec.channels;
@@ -339,14 +354,14 @@ bool ConvertWave(const DecodedWave& w, std::vector<Sint16>& samples, String& why
     const size_t step = frameBytes * 4096;
     auto drain = [&] {
         for (;;) {
-            const int available = SDL_AudioStreamAvailable(stream.get());
+            const int available = sdl->AudioStreamAvailable(stream.get());
             if (available <= 0)
                 return true;
             const size_t at = samples.size();
             if ((at + size_t(available) / sizeof(Sint16)) / kOutChannels > outFrames + 4096)
                 return false;
             samples.resize(at + size_t(available) / sizeof(Sint16));
-            const int got = SDL_AudioStreamGet(stream.get(), samples.data() + at, available);
+            const int got = sdl->AudioStreamGet(stream.get(), samples.data() + at, available);
             if (got < 0)
                 return false;
             samples.resize(at + size_t(got) / sizeof(Sint16));
@@ -356,7 +371,7 @@ bool ConvertWave(const DecodedWave& w, std::vector<Sint16>& samples, String& why
     };
     for (size_t at = 0; at < w.rawLength; at += step) {
         const size_t n = std::min<size_t>(step, w.rawLength - at);
-        if (SDL_AudioStreamPut(stream.get(), w.raw + at, int(n)) != 0 || !drain()) {
+        if (sdl->AudioStreamPut(stream.get(), w.raw + at, int(n)) != 0 || !drain()) {
             why = "cannot be converted";
             return false;
         }
@@ -364,8 +379,8 @@ bool ConvertWave(const DecodedWave& w, std::vector<Sint16>& samples, String& why
     // The resampler holds back the last few milliseconds of what it was given: a tenth of a
     // second of silence pushes them out, and the result is cut to the sound's own length.
     const std::vector<Uint8> silence(frameBytes * size_t(w.spec.freq / 10 + 1), w.spec.format == AUDIO_U8 ? 0x80 : 0);
-    if (SDL_AudioStreamPut(stream.get(), silence.data(), int(silence.size())) != 0 ||
-        SDL_AudioStreamFlush(stream.get()) != 0 || !drain()) {
+    if (sdl->AudioStreamPut(stream.get(), silence.data(), int(silence.size())) != 0 ||
+        sdl->AudioStreamFlush(stream.get()) != 0 || !drain()) {
         why = "cannot be converted";
         return false;
     }

@@ -5,10 +5,10 @@
 #include "core/exceptions.h"
 #include "core/files.h"
 #include "net/contentlength.h"
+#include "net/curlapi.h"
 #include "os/diskspace.h"
 
 #include <QCoreApplication>
-#include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +20,10 @@
 #include <set>
 
 namespace {
+// libcurl's functions, once the first transfer has loaded them (Run); every use of them below
+// comes after that.
+const CurlApi* curl = nullptr;
+
 // All the header lines of one transfer (redirects included) together; far above what a real
 // server sends, so an endless header cannot hold a transfer for ever.
 constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
@@ -28,11 +32,7 @@ constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
 // handled inside another transfer's wait does not stall the outer one.
 struct CurlHub {
     CURLM* multi = nullptr;
-    CurlHub()
-    {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-    }
+    CurlHub() { multi = curl->multi_init(); }
 };
 
 CurlHub& Hub()
@@ -198,22 +198,22 @@ namespace {
 // url first, as a redirect's is. Empty when the URL cannot be read.
 String ServerOf(const String& url, const String& location = String())
 {
-    CURLU* u = curl_url();
+    CURLU* u = curl->url();
     String server;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        (location.empty() || curl_url_set(u, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)) {
+    if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        (location.empty() || curl->url_set(u, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)) {
         char* scheme = nullptr;
         char* host = nullptr;
         char* port = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        if (curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl->url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl->url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
             server = LowerCase(String(scheme)) + "://" + LowerCase(String(host)) + ":" + port;
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
+        curl->free(scheme);
+        curl->free(host);
+        curl->free(port);
     }
-    curl_url_cleanup(u);
+    curl->url_cleanup(u);
     return server;
 }
 
@@ -337,7 +337,7 @@ void RunDropping(const std::function<void()>& handler)
 // Takes a transfer off the wire before curl has finished it: no callback touches it after this.
 void EndEarly(TNMHTTP::Transfer* t, THTTPEnd end)
 {
-    curl_multi_remove_handle(Hub().multi, t->easy);
+    curl->multi_remove_handle(Hub().multi, t->easy);
     t->done = true;
     t->end = end;
 }
@@ -351,13 +351,13 @@ void Pump()
 {
     CURLM* multi = Hub().multi;
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl->multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl->multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
         TNMHTTP::Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (t && Active().count(t) && !t->done) {
             t->done = true;
             t->result = msg->data.result;
@@ -390,7 +390,7 @@ void Pump()
     }
 }
 
-String CurlText(CURLcode code) { return curl_easy_strerror(code); }
+String CurlText(CURLcode code) { return curl->easy_strerror(code); }
 }
 
 TNMHTTP::TNMHTTP() = default;
@@ -427,16 +427,22 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     if (url.find("://") == String::npos)
         url = "http://" + url;
 
+    if (!curl) {
+        String why;
+        curl = LoadCurl(why);
+        if (!curl)
+            throw EHTTPError("HTTP error: " + why);
+    }
     // The URL's own port wins; the component's port serves a URL that names none.
-    CURLU* parsed = curl_url();
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-        curl_url_cleanup(parsed);
+    CURLU* parsed = curl->url();
+    if (curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        curl->url_cleanup(parsed);
         throw EHTTPError("HTTP error: invalid URL " + urlText);
     }
     char* portPart = nullptr;
-    const bool urlHasPort = curl_url_get(parsed, CURLUPART_PORT, &portPart, 0) == CURLUE_OK;
-    curl_free(portPart);
-    curl_url_cleanup(parsed);
+    const bool urlHasPort = curl->url_get(parsed, CURLUPART_PORT, &portPart, 0) == CURLUE_OK;
+    curl->free(portPart);
+    curl->url_cleanup(parsed);
 
     Transfer t;
     t.self = this;
@@ -453,14 +459,14 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.rateWindowMs = RateWindowMs > 0 ? RateWindowMs : 0;
     t.base = url;
     if (!urlHasPort && Port != 0 && Port != 80) {
-        CURLU* u = curl_url();
+        CURLU* u = curl->url();
         char* withPort = nullptr;
-        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-            curl_url_set(u, CURLUPART_PORT, IntToStr(Port).c_str(), 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_URL, &withPort, 0) == CURLUE_OK)
+        if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl->url_set(u, CURLUPART_PORT, IntToStr(Port).c_str(), 0) == CURLUE_OK &&
+            curl->url_get(u, CURLUPART_URL, &withPort, 0) == CURLUE_OK)
             t.base = withPort;
-        curl_free(withPort);
-        curl_url_cleanup(u);
+        curl->free(withPort);
+        curl->url_cleanup(u);
     }
     if (!RedirectsElsewhere) {
         t.origin = ServerOf(t.base);
@@ -474,7 +480,7 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     }
     const String post = postData ? *postData : String();
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl->easy_init();
     if (!easy)
         throw EHTTPError("HTTP error: out of resources");
     t.easy = easy;
@@ -491,9 +497,9 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
                 return;
             done = true;
             Active().erase(&t);
-            curl_multi_remove_handle(Hub().multi, t.easy);
-            curl_easy_cleanup(t.easy);
-            curl_slist_free_all(headers);
+            curl->multi_remove_handle(Hub().multi, t.easy);
+            curl->easy_cleanup(t.easy);
+            curl->slist_free_all(headers);
             if (t.file)
                 t.CloseFile();
             if (*t.alive && self->current_ == &t) {
@@ -503,33 +509,33 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         }
         ~Release() { Now(); }
     } release{this, t};
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Each turn of the wait loop reads one buffer; with the default 16 KB a fast transfer spends
     // much of its time turning the loop (and handling events) rather than receiving.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
     // The component connects directly, as it always has; proxy variables of the environment
     // must not send the player's login elsewhere.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferAccess::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TransferAccess::OnWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl->easy_setopt(easy, CURLOPT_PROXY, "");
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferAccess::OnHeader);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TransferAccess::OnWrite);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, &t);
     if (!urlHasPort && Port != 0 && Port != 80)
-        curl_easy_setopt(easy, CURLOPT_PORT, static_cast<long>(Port));
+        curl->easy_setopt(easy, CURLOPT_PORT, static_cast<long>(Port));
     if (postData) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
-        release.headers = curl_slist_append(release.headers, "Content-Type: application/x-www-form-urlencoded");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, release.headers);
+        curl->easy_setopt(easy, CURLOPT_POST, 1L);
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, post.c_str());
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+        release.headers = curl->slist_append(release.headers, "Content-Type: application/x-www-form-urlencoded");
+        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, release.headers);
     }
 
     busy_ = true;
@@ -539,19 +545,19 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     lastEnd_ = heNone;
     current_ = &t;
     Active().insert(&t);
-    curl_multi_add_handle(Hub().multi, easy);
+    curl->multi_add_handle(Hub().multi, easy);
 
     // The nested loop: the transfer moves on while every other event is handled.
     while (!t.done) {
         Pump();
         if (t.done)
             break;
-        curl_multi_poll(Hub().multi, nullptr, 0, 5, nullptr);
+        curl->multi_poll(Hub().multi, nullptr, 0, 5, nullptr);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     release.Now();
 
     THTTPEnd end = t.end;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,37 @@ namespace {
 constexpr size_t kKeySize = 32, kNonceSize = 12, kTagSize = 16;
 String g_keyFile;
 int g_keyOwner = -1;
+
+// OpenSSL's functions, taken from libcrypto the first time a password is protected or read
+// back: a run that remembers no password never loads the library. nullptr when it cannot be had.
+#define PL_CRYPTO_FUNCTIONS(X)                                                                     \
+    X(RAND_bytes) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free) X(EVP_CIPHER_CTX_ctrl)              \
+    X(EVP_EncryptInit_ex) X(EVP_EncryptUpdate) X(EVP_EncryptFinal_ex) X(EVP_DecryptInit_ex)        \
+    X(EVP_DecryptUpdate) X(EVP_DecryptFinal_ex) X(EVP_aes_256_gcm)
+struct CryptoApi {
+#define PL_CRYPTO_POINTER(name) decltype(&::name) name = nullptr;
+    PL_CRYPTO_FUNCTIONS(PL_CRYPTO_POINTER)
+#undef PL_CRYPTO_POINTER
+};
+
+const CryptoApi* LoadCrypto()
+{
+    static CryptoApi api;
+    static const CryptoApi* loaded = [] {
+        // The name of OpenSSL 3's library on every system that packages it; loaded for good.
+        void* lib = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return static_cast<const CryptoApi*>(nullptr);
+#define PL_CRYPTO_FIND(name)                                                                       \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name));                            \
+    if (!api.name)                                                                                 \
+        return static_cast<const CryptoApi*>(nullptr);
+        PL_CRYPTO_FUNCTIONS(PL_CRYPTO_FIND)
+#undef PL_CRYPTO_FIND
+        return static_cast<const CryptoApi*>(&api);
+    }();
+    return loaded;
+}
 
 String DefaultKeyFile()
 {
@@ -114,32 +146,32 @@ bool WriteKeyFile(const String& path, const std::vector<unsigned char>& key, boo
     return ok;
 }
 
-std::vector<unsigned char> NewKey()
+std::vector<unsigned char> NewKey(const CryptoApi* crypto)
 {
     std::vector<unsigned char> key(kKeySize);
-    if (RAND_bytes(key.data(), int(kKeySize)) != 1)
+    if (crypto->RAND_bytes(key.data(), int(kKeySize)) != 1)
         throw EInOutError("No random source for the protection key");
     return key;
 }
 
 // A new key in the key file's place: beside nothing (missing) or over a file that must not be
 // used. False, with why, when the folder takes no new file.
-bool MakeKey(KeyState state, std::vector<unsigned char>& key, String& why)
+bool MakeKey(const CryptoApi* crypto, KeyState state, std::vector<unsigned char>& key, String& why)
 {
-    key = NewKey();
+    key = NewKey(crypto);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(KeyFile()).parent_path(), ec);
     return WriteKeyFile(KeyFile(), key, state != KeyState::Missing, why);
 }
 
-std::vector<unsigned char> ReadOrMakeKey()
+std::vector<unsigned char> ReadOrMakeKey(const CryptoApi* crypto)
 {
     std::vector<unsigned char> key;
     const KeyState state = ReadKey(&key);
     if (state == KeyState::Usable)
         return key;
     String why;
-    if (MakeKey(state, key, why))
+    if (MakeKey(crypto, state, key, why))
         return key;
     // Another run may have made it just now.
     if (state == KeyState::Missing && ReadKey(&key) == KeyState::Usable)
@@ -159,26 +191,32 @@ bool ReplaceKey()
     const KeyState state = ReadKey(nullptr);
     if (state == KeyState::Usable || state == KeyState::Missing)
         return true;
+    const CryptoApi* crypto = LoadCrypto();
+    if (!crypto)
+        return false;
     std::vector<unsigned char> key;
     String why;
-    return MakeKey(state, key, why);
+    return MakeKey(crypto, state, key, why);
 }
 
 std::vector<unsigned char> Protect(const String& data)
 {
-    std::vector<unsigned char> key = ReadOrMakeKey();
+    const CryptoApi* crypto = LoadCrypto();
+    if (!crypto)
+        throw EInOutError("Protection failed: libcrypto cannot be loaded");
+    std::vector<unsigned char> key = ReadOrMakeKey(crypto);
     std::vector<unsigned char> out(kNonceSize + data.size() + kTagSize);
-    if (RAND_bytes(out.data(), int(kNonceSize)) != 1)
+    if (crypto->RAND_bytes(out.data(), int(kNonceSize)) != 1)
         throw EInOutError("No random source for protection");
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* ctx = crypto->EVP_CIPHER_CTX_new();
     int len = 0;
-    bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), out.data()) == 1 &&
-              EVP_EncryptUpdate(ctx, out.data() + kNonceSize, &len,
+    bool ok = ctx && crypto->EVP_EncryptInit_ex(ctx, crypto->EVP_aes_256_gcm(), nullptr, key.data(), out.data()) == 1 &&
+              crypto->EVP_EncryptUpdate(ctx, out.data() + kNonceSize, &len,
                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size())) == 1 &&
-              EVP_EncryptFinal_ex(ctx, out.data() + kNonceSize + len, &len) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, int(kTagSize),
+              crypto->EVP_EncryptFinal_ex(ctx, out.data() + kNonceSize + len, &len) == 1 &&
+              crypto->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, int(kTagSize),
                   out.data() + kNonceSize + data.size()) == 1;
-    EVP_CIPHER_CTX_free(ctx);
+    crypto->EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         throw EInOutError("Protection failed");
     return out;
@@ -190,20 +228,21 @@ std::optional<String> Unprotect(const std::vector<unsigned char>& blob, KeyState
     const KeyState state = ReadKey(&keyBytes);
     if (keyState)
         *keyState = state;
-    if (state != KeyState::Usable || blob.size() < kNonceSize + kTagSize)
+    const CryptoApi* crypto = LoadCrypto();
+    if (state != KeyState::Usable || !crypto || blob.size() < kNonceSize + kTagSize)
         return std::nullopt;
     const auto* key = &keyBytes;
     size_t n = blob.size() - kNonceSize - kTagSize;
     String plain(n, '\0');
     std::vector<unsigned char> tag(blob.end() - kTagSize, blob.end());
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* ctx = crypto->EVP_CIPHER_CTX_new();
     int len = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key->data(), blob.data()) == 1 &&
-              EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
+    bool ok = ctx && crypto->EVP_DecryptInit_ex(ctx, crypto->EVP_aes_256_gcm(), nullptr, key->data(), blob.data()) == 1 &&
+              crypto->EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
                   blob.data() + kNonceSize, int(n)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1 &&
-              EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
-    EVP_CIPHER_CTX_free(ctx);
+              crypto->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1 &&
+              crypto->EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
+    crypto->EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         return std::nullopt;
     return plain;
