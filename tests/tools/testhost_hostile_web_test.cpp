@@ -180,6 +180,8 @@ TEST(TestHostHostileWeb, RedirectedLoginsOddGridNamesAndTheStatusFlood)
         }
         EXPECT_GE(got.count("PPLGS$0A%0"), 20) << "the tick of the host is 100 s here: only the flood sends";
     }
+}
+
 // "cut-files": pictures, sounds and the news come without a length, closed at 60 %. The HTTP
 // component cannot tell such a reply from a whole one; the files' own formats can.
 TEST(TestHostHostileWeb, CutFilesComeWithoutALengthAndStopAtSixtyPercent)
