@@ -730,6 +730,8 @@ TEST_F(Fetch, AFrameBombIsAFailedPictureAndTinyFramesShowAsAStill)
             EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
         }
 
+        // A failed fetch is asked for again only after the next web login.
+        gifdownload->ForgetFailedFetches();
         server.Route(path, Ok(String(tinyFrames.constData(), size_t(tinyFrames.size()))));
         App().ClearMessages();
         Dispatch(p.load);
