@@ -7,6 +7,7 @@
 #include "media/gifwalk.h"
 #include "media/picture.h"
 
+#include "addressspace.h"
 #include "giffile.h"
 #include "tempdir.h"
 
@@ -40,28 +41,6 @@ QByteArray TinyFrames()
     return GifFile(4096, 4096, frames, true);
 }
 
-rlim_t AddressSpaceInUse()
-{
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceCanBeLimited = false;   // the sanitizer's shadow takes terabytes
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceCanBeLimited = false;
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
 
 // In a child: the address space held to what it uses and room more, and an alarm that ends a
 // decode running on past seconds.

@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "media/mediaplayer.h"
 #include "media/waveplayer.h"
+#include "addressspace.h"
 #include "tempdir.h"
 #include "wavfile.h"
 
@@ -384,29 +385,6 @@ const BoundsCase kBoundsCases[] = {
     {"normal.wav", 11025, 6000, true},
 };
 
-// The process's address space as it stands, from the kernel's own count.
-rlim_t AddressSpaceInUse()
-{
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceCanBeLimited = false;   // the sanitizer's shadow takes terabytes
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceCanBeLimited = false;
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
 
 TEST(MediaPlayerBounds, SoundsPastTheBoundsAreRefusedAtOnceUnderASmallAddressSpace)
 {
