@@ -299,6 +299,9 @@ void TForm1::CreatePictureArea()
     Image10->SetStretch(true);
     Image10a = Make<TImage>(ballpanel, "Image10a", -10, -4, 127, 100);
     Image10a->SetStretch(true);
+    // The big ball covers the small one (and the panel) while it is shown; the labels that write
+    // on the small ball stand in front of both.
+    Image10->BringToFront();
     Label5 = MakeLabel(ballpanel, "Label5", 48, 22, "");
     Label5->SetAutoSize(false);
     Label5->SetBounds(48, 22, 55, 29);

@@ -145,6 +145,15 @@ TEST_F(Installation, TheCalledBallStandsWholeInItsPanelWithItsLetterAndNumberOnI
         EXPECT_TRUE(whole(bigBall)) << "the big ball spans " << bigBall.left << "," << bigBall.top << " to "
                                     << bigBall.right << "," << bigBall.bottom << " of the " << panel.width()
                                     << " x " << panel.height() << " panel";
+        // It stands in front of the small ball: its letter shows on its disc.
+        const Box bigLetter = BoxOf(big, [&](int x, int y) {
+            const QColor c = big.pixelColor(x, y);
+            return std::hypot(x - bigBall.CentreX(), y - bigBall.CentreY()) < 20 &&
+                   std::max({c.red(), c.green(), c.blue()}) < 100;
+        });
+        EXPECT_FALSE(bigLetter.Empty()) << "the big ball shows no letter";
+        EXPECT_NEAR(bigLetter.CentreX(), bigBall.CentreX(), 4.0) << "the big ball's letter";
+        EXPECT_NEAR(bigLetter.CentreY(), bigBall.CentreY(), 4.0) << "the big ball's letter";
         // 2.5 seconds later the small ball, with the letter and the number of the labels on it.
         Form1->balltimerTimer(nullptr);
         const String letter = Form1->Label5->Caption(), digits = Form1->Label8->Caption();

@@ -4,6 +4,8 @@
 //   showwindows news <address>        the news window fetching and showing <address>
 //   showwindows winners <files host>  the winners window filled as from a winners reply, its
 //                                     backdrop fetched from <files host> when missing
+//   showwindows ball <number>         the main window calling that ball (1 to 75): the big ball,
+//                                     and 2.5 seconds later the small one with its labels
 // The login dialog is put away so it covers nothing; the program runs until its main window
 // is closed or it is ended.
 #include "core/application.h"
@@ -16,7 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -44,6 +48,18 @@ int main(int argc, char** argv)
         winners->WC4->SetCaption("Dotty");
         winners->payout->SetCaption("62.50");
         winners->Show();
+    } else if (what == "ball") {
+        const int number = std::atoi(value.c_str());
+        if (number < 1 || number > 75) {
+            std::fprintf(stderr, "a ball is a number from 1 to 75, not %s\n", value.c_str());
+            return 2;
+        }
+        Form1->Show();
+        Form1->Panel7->Show();
+        Form1->Ani2Panel->Show();
+        Form1->ballpanel->Show();
+        // Called once the window is up, so that the big ball is seen before the small one.
+        QTimer::singleShot(1000, [number] { Form1->ShowBall(number); });
     } else {
         std::fprintf(stderr, "unknown window: %s\n", what.c_str());
         return 2;
