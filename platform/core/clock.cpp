@@ -117,6 +117,7 @@ TTimer::TTimer(int interval) : interval_(interval) {}
 
 TTimer::~TTimer()
 {
+    *alive_ = false;
     if (armedOn_)
         armedOn_->Disarm(this);
 }
@@ -156,7 +157,9 @@ void TTimer::Fire()
     const int64_t period = std::max(1, interval_);
     periods_ = std::max<int64_t>(1, (now - countedTo_ + period / 2) / period);
     countedTo_ += periods_ * period;
+    const std::shared_ptr<bool> alive = alive_;
     if (OnTimer)
         Dispatch(this, OnTimer);
-    periods_ = 1;
+    if (*alive)
+        periods_ = 1;
 }

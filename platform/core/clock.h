@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class TTimer;
 class QTimer;
@@ -101,4 +102,6 @@ private:
     Clock* armedOn_ = nullptr;
     int64_t countedTo_ = 0;   // clock time up to which periods have been counted
     int64_t periods_ = 1;
+    // False once the timer is gone: a handler may delete the timer that fired it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
