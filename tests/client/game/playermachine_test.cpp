@@ -96,6 +96,9 @@ protected:
 };
 
 const char* kCouldNotRead = "could not be read whole";
+// Bytes of a picture and control characters, with no key in them.
+const char kGarbledBytes[] = "\x89PNG\r\n\x1a\n\xff\xfe garbage \x01\x02";
+const String kGarbled(kGarbledBytes, sizeof kGarbledBytes - 1);
 }
 
 // An empty, garbled or cut file: the built-in login server stays, what can be read is kept, the
@@ -110,7 +113,7 @@ TEST_F(PlayerMachine, DamagedSettingsFileNeverLocksThePlayerOut)
         {"empty", "", ""},
         {"empty line", "\r\n", ""},
         {"zeros", String(300, '\0'), ""},
-        {"garbled", String("\x89PNG\r\n\x1a\n\xff\xfe garbage \x01\x02", 24), ""},
+        {"garbled", kGarbled, ""},
         {"cut in the login server", "UN:amy#WS:127.0", "amy"},
         {"cut after its key", "UN:amy#WS:", "amy"},
         {"login server garbled", "UN:amy#WS:\x01\xfe\x80#AL:#DM:#SO:FALSE#V0:#V1:#V2:0#V3:#V4:0#V5:#V6:TRUE#V7:#V8:#V9:#\r\n", "amy"},
