@@ -7,6 +7,7 @@
 // takes faces or a ticket, and one reply shows at most a few boxes, one of them an error.
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
+#include "cards/cardstate.h"
 #include "core/application.h"
 #include "core/files.h"
 #include "game/canvas.h"
@@ -123,17 +124,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (route.Kind == hmOneSlot && !CardReplyOk(line))
             FUZZ_CHECK(boxes == 1 && !failed && App().Messages().front().Text == GetText(1309));
     } else if (route.Kind == hmAllSlots) {
-        // Every slot that is not bought takes four faces and its serial; a first serial that is
-        // no number loads nothing and leaves the request busy.
+        // Every slot that is not bought takes four faces and its serial, but a slot whose faces
+        // hold a number that is no ball is left empty and the damage is told once; a first
+        // serial that is no number loads nothing and leaves the request busy.
         if (CardReplyOk(line)) {
             FUZZ_CHECK(f.RequestBusy == failed);
             for (int k = 1; k <= 10; ++k)
                 mayChange[size_t(k)] = !failed && !before[size_t(k)].Bought;
             if (!failed) {
                 const int first = HostIntField(line, 'A');
-                for (int k = 1; k <= 10; ++k)
-                    if (!before[size_t(k)].Bought)
+                bool outOfRange = false;
+                for (int k = 1; k <= 10; ++k) {
+                    if (before[size_t(k)].Bought)
+                        continue;
+                    if (FaceTextInRange(HostField(line, static_cast<char>('B' + k - 1)), 4)) {
                         FUZZ_CHECK(SlotOf(k).Count == 4 && SlotOf(k).Serial == SlotSerial(first, k));
+                    } else {
+                        outOfRange = true;
+                        FUZZ_CHECK(SameItems(SlotOf(k).Cells, FaceCells<String>{}) && !SlotOf(k).Bought);
+                    }
+                }
+                if (outOfRange)
+                    FUZZ_CHECK(boxes == 1 && App().Messages().front().Text == GetText(1315));
             }
         } else {
             FUZZ_CHECK(!f.RequestBusy);
