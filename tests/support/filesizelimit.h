@@ -14,17 +14,20 @@ public:
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = before_;
         small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
+        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
     ~ScopedFileSizeLimit()
     {
         setrlimit(RLIMIT_FSIZE, &before_);
         std::signal(SIGXFSZ, oldHandler_);
     }
+    // False when the limit could not be set (the scope then writes as usual).
+    bool Ok() const { return ok_; }
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
 private:
     rlimit before_{};
     void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
 };

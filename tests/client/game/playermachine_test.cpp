@@ -2,6 +2,7 @@
 // password, met at the windows as they start: a damaged file never locks the player out, a key
 // that others can read is never used again, and every failure is told once, plainly.
 #include "clientfixture.h"
+#include "filesizelimit.h"
 #include "httpresponder.h"
 #include "waitfor.h"
 
@@ -262,33 +263,6 @@ TEST_F(PlayerMachine, UnreadableKeyIsToldAtTheLoginDialogAndRemembersAgain)
     }
 }
 
-namespace {
-// While it lives, no file of this process can grow beyond a few bytes: writes fail as on a full
-// disk, whatever the rights of the user running the test.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = 4;
-        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldSignal_);
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
-}
-
 // A failed save is told in a box that names the file and the reason, once a run; the status
 // line says so at every failed save.
 TEST_F(PlayerMachine, FailedSaveIsToldInABoxOnceAndOnTheStatusLineEachTime)
@@ -299,7 +273,7 @@ TEST_F(PlayerMachine, FailedSaveIsToldInABoxOnceAndOnTheStatusLineEachTime)
     const String reason = std::strerror(EFBIG);
     const String statusText = String("Settings could not be saved to defaults.cfg: ") + reason;
     {
-        FullDisk full;
+        ScopedFileSizeLimit full(4);   // writes fail as on a full disk
         ASSERT_TRUE(full.Ok());
         Form1->TurnSoundON1Click(nullptr);
         EXPECT_EQ(Form1->status->Caption(), statusText);
@@ -318,7 +292,7 @@ TEST_F(PlayerMachine, FailedSaveIsToldInABoxOnceAndOnTheStatusLineEachTime)
     Form1->TurnSoundON1Click(nullptr);
     EXPECT_NE(dir.Read(kSettingsFile).find("#SO:TRUE#"), String::npos);
     {
-        FullDisk full;
+        ScopedFileSizeLimit full(4);   // writes fail as on a full disk
         Form1->OFF1Click(nullptr);
         EXPECT_EQ(Form1->status->Caption(), statusText);
     }

@@ -3,6 +3,7 @@
 #include "game/settings.h"
 #include "os/dataprotect.h"
 
+#include "filesizelimit.h"
 #include "tempdir.h"
 
 #include <algorithm>
@@ -285,36 +286,12 @@ TEST_F(Settings, OnlyTheFirstLineIsRead)
     EXPECT_EQ(line, "UN:first#");
 }
 
-// While it lives, no file of this process can grow beyond a few bytes: writes fail as on a full
-// disk, whatever the rights of the user running the test.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = signal(SIGXFSZ, SIG_IGN);   // the failed write reports EFBIG instead
-        rlimit small = old_;
-        small.rlim_cur = 4;
-        ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldSignal_);
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
 
 TEST_F(Settings, FailedSaveKeepsTheOldFile)
 {
     dir.Write(kSettingsFile, "UN:old#\r\n");
     {
-        FullDisk full;
+        ScopedFileSizeLimit full(4);   // writes fail as on a full disk
         ASSERT_TRUE(full.Ok());
         String why;
         EXPECT_FALSE(WriteSettingsFile(kSettingsFile, "UN:new#WS:host#", &why));
