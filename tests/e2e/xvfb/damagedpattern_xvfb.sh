@@ -26,20 +26,9 @@ e2e_no_window "Alias Confirmation Form" 5
 # each press is repeated until the host has seen it, within a deadline. (The host counts the
 # sales down from its own start: a minute leaves a busy machine time to log in first.)
 e2e_expect_log host.log "game: connected" 10
-e2e_press_until() {
-  local x="$1" y="$2" text="$3" i
-  for i in $(seq 1 $((20 * E2E_PATIENCE))); do
-    e2e_click "$main" "$x" "$y"
-    for _ in $(seq 1 10); do
-      grep -qF -- "$text" "$E2E_WORK/host.log" && return 0
-      sleep 0.1
-    done
-  done
-  e2e_fail "\"$text\" not in host.log after $((20 * E2E_PATIENCE)) presses"
-}
-e2e_press_until 37 218 "request: < PPL!S1"
+e2e_press_until "$main" 37 218 "request: < PPL!S1"
 sleep 0.5
-e2e_press_until 50 271 "request: > PPL!LOGINOK000001."
+e2e_press_until "$main" 50 271 "request: > PPL!LOGINOK000001."
 e2e_shot bought
 
 # The game start names the damaged picture: one error box, and the game goes on under it: the

@@ -47,20 +47,9 @@ for n in 1 2 3 4; do
 done
 
 # A slot of one face, then Buy, each pressed until the host has seen it.
-e2e_press_until() {
-  local x="$1" y="$2" text="$3" i
-  for i in $(seq 1 $((20 * E2E_PATIENCE))); do
-    e2e_click "$main" "$x" "$y"
-    for _ in $(seq 1 10); do
-      grep -qF -- "$text" "$E2E_WORK/host.log" && return 0
-      sleep 0.1
-    done
-  done
-  e2e_fail "\"$text\" not in host.log after $((20 * E2E_PATIENCE)) presses"
-}
-e2e_press_until 37 218 "request: < PPL!S1"
+e2e_press_until "$main" 37 218 "request: < PPL!S1"
 sleep 0.5
-e2e_press_until 50 271 "request: > PPL!LOGINOK000001."
+e2e_press_until "$main" 50 271 "request: > PPL!LOGINOK000001."
 e2e_shot bought
 grids="$(grep -cF "web: < GET /images/pat77.gif" "$E2E_WORK/host.log" || true)"
 [ "$grids" = 1 ] || e2e_fail "the missing grid was asked for $grids times"

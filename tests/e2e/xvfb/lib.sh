@@ -444,6 +444,21 @@ e2e_until_log() {
 # e2e_click_until <window> <x> <y> <text of host.log>: clicks there until the log holds the text.
 e2e_click_until() { e2e_until_log "$4" e2e_click "$1" "$2" "$3"; }
 
+# e2e_press_until <window> <x> <y> <text of host.log>: presses a button that may not be there yet
+# (the card buttons come with the first status line of the sales) until the host has seen what
+# it sends: a press a second, for twenty seconds times E2E_PATIENCE.
+e2e_press_until() {
+  local win="$1" x="$2" y="$3" text="$4" i
+  for i in $(seq 1 $((20 * E2E_PATIENCE))); do
+    e2e_click "$win" "$x" "$y"
+    for _ in $(seq 1 10); do
+      grep -qF -- "$text" "$E2E_WORK/host.log" && return 0
+      sleep 0.1
+    done
+  done
+  e2e_fail "\"$text\" not in host.log after $((20 * E2E_PATIENCE)) presses"
+}
+
 # e2e_login <player id> <password>: fills the login dialog with real clicks and keys and
 # presses Connect. Sets E2E_LOGIN to the dialog's window.
 e2e_login() {
