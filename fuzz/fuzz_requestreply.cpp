@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TForm1& f = *Form1;
     const int sent = kKinds[data[0] % (sizeof kKinds / sizeof kKinds[0])];
     const int slot = 1 + data[1] % 6;
-    f.SentRequest = sent;
-    f.SentSlot = slot;
+    f.Requests.LineSent(sent, slot, "");
     f.CurrentCard = 1 + (data[1] / 6) % 6;
     f.RequestBusy = true;
     f.GameRunning = false;
@@ -108,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(boxes <= kMaxBoxesPerReply);
     FUZZ_CHECK(errors <= 1);
-    FUZZ_CHECK(f.SentRequest == -1);   // a reply answers its request once
+    FUZZ_CHECK(f.Requests.SentKind() == -1);   // a reply answers its request once
 
     const ReplyRoute route = RouteRequestReply(sent, line);
     const bool failed = errors > 0;

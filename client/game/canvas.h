@@ -14,6 +14,7 @@
 #include "callsequence.h"
 #include "jackpottable.h"
 #include "net/retrydelay.h"
+#include "requestchannel.h"
 
 class TDrawGrid;
 struct SettingsReadNotes;
@@ -218,7 +219,9 @@ public:
     void RestartSocket(int k);
     void TickWatchdog();
     void ShowBadComms();
-    void DebugLog(const String& text);
+    // A new request on the request channel: the failures are counted from nought and the
+    // channel opens for PendingRequest (or holds it while a buy awaits its reply).
+    void OpenRequestChannel();
     void BasicClientSocket1Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
     void BasicClientSocket3Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
     void BasicClientSocket4Connect(TBasicClientSocket* Sender, TLineSocket* Socket);
@@ -235,8 +238,9 @@ public:
     void GameLineReceived(const String& line);
     void RouteRequestReply(const String& line);
     void HandleHostMessage(int kind, const String& line);
-    // A failed connection attempt is made again after a pause, one pending retry per channel.
-    TRetryDelay RetryDelay1, RetryDelay3, RetryDelay4;
+    // A failed connection attempt is made again after a pause, one pending retry per channel
+    // (the request channel's is its own).
+    TRetryDelay RetryDelay3, RetryDelay4;
     // The game id that the winners request sends (the winners window's GameId).
     String WinnersGameId;
     // The update branch of Connect, and the reveal of the next call on a watchdog tick.
@@ -326,22 +330,13 @@ public:
     void RequestWinners(const String& gameId);
     void ShowLastGamesWinners1Click(TObject* Sender);
     void ConnecttoGame1Click(TObject* Sender);
+    // The request channel: what it has issued, sent and held, and its reply bound (its whole
+    // life: requestchannel.h). The handlers below take its socket's events.
+    TRequestChannel Requests{BasicClientSocket1, [this] { OpenChannel(1); }, [this] { RequestUnanswered(); }};
     // A buy line has gone out on the open request connection and its reply has not come yet.
     bool BuyAwaitingReply() const;
-    // What the open request connection has sent: its kind (-1: nothing) and the slot that was
-    // current then. A reply is handled for these, whatever has been pressed since.
-    int SentRequest = -1;
-    int SentSlot = 1;
-    // The serial that the buy line on the open connection names.
-    String SentSerial;
-    // The request that the request channel was opened for, and the slot that was current then:
-    // a press refused meanwhile changes PendingRequest, never what goes out.
-    int IssuedRequest = -1;
-    int RequestSlot = 1;
-    // A request asked for while a buy awaits its reply (-1: none); it is asked for again once the
-    // buy's reply has been handled or its connection has ended.
-    int HeldRequest = -1;
-    void HoldRequest(int kind);
+    // The request held for a buy, asked for again once the buy's reply has been handled or its
+    // connection has ended.
     void ReleaseHeldRequest();
     // Opens channel k; on the request channel for the issued request as it stands (a retry).
     void OpenChannel(int k);
@@ -355,9 +350,7 @@ public:
     // Buy has been withdrawn for this game: a buy that has not gone out yet (waiting for its
     // retry or its connection) is given up, so it can never go out late.
     void GiveUpUnsentBuy();
-    // Every request line waits this long for its reply; then the connection is given up.
-    static constexpr int kReplyBoundMs = 30000;
-    TTimer ReplyBound{kReplyBoundMs};
+    // The reply bound passed (TRequestChannel::kReplyBoundMs): the connection is given up.
     void RequestUnanswered();
     // The request line did not fit the connection's write buffer: nothing went out.
     void RequestNotSent(int kind);
@@ -365,9 +358,6 @@ public:
     // The request channel's attempt failed (error: its Winsock number): counted, shown on the
     // progress bar, the alert after 90 in a row, and made again after the pause.
     void RequestAttemptFailed(int error);
-    // The same for the reply being routed now.
-    int ReplyRequest = -1;
-    int ReplySlot = 1;
     // Binds the handlers of the card slots' and buying controls.
     void BindCardControls();
 

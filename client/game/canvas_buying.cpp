@@ -17,6 +17,9 @@
 #include "ui/eproundbtn.h"
 
 namespace {
+// The seconds before the start from which a player without a bought card is logged off.
+constexpr int kLastSecondsWithoutCard = 5;
+
 // The card-count buttons all send the same request; the kind says how many faces to show.
 void AskForSlot(TForm1& f, int kind)
 {
@@ -29,8 +32,7 @@ void AskForSlot(TForm1& f, int kind)
     f.RequestBusy = true;
     f.tbimage->Hide();
     f.tbtext->Hide();
-    f.ConnectRetries = 0;
-    f.OpenSocket(1, "1000");
+    f.OpenRequestChannel();
 }
 }
 
@@ -47,8 +49,7 @@ void TForm1::RequestCardSlots()
     // Issued from inside the login reply, while the login still counts as in flight.
     RequestBusy = true;
     DisableCardButtons();
-    ConnectRetries = 0;
-    OpenSocket(1, "1000");
+    OpenRequestChannel();
 }
 
 void TForm1::SetCardFace(const String& faceText, int card, const String& serial, int count, int slot)
@@ -88,8 +89,7 @@ void TForm1::Button3Click(TObject*)
     RequestBusy = true;
     for (TControl* c : std::initializer_list<TControl*>{tbimage, tbtext, s1image, s1text, s2image, s3image, s4image})
         c->Hide();
-    ConnectRetries = 0;
-    OpenSocket(1, "1000");
+    OpenRequestChannel();
 }
 
 void TForm1::MarkCardBought(const String& ticketCode, int slot)
@@ -118,7 +118,7 @@ bool TForm1::CardsMatchGame(const String& gameNumber)
 {
     for (int k = 1; k <= 6; ++k) {
         const BingoCard* card = SlotCard(k);
-        if (card->bought && Copy(card->ticketCode, 1, 6) != gameNumber)
+        if (card->bought && Copy(card->ticketCode, 1, kGameNumberLength) != gameNumber)
             return false;
     }
     return true;
@@ -141,7 +141,7 @@ void TForm1::Button4Click(TObject*)
         PlayFile("nobingo.wav");
         return;
     }
-    status->SetCaption(GetText(1305));
+    status->SetCaption(GetText(1305));   // "BINGO! You have a winning card!"
     button4->SetCaption("Winner!");
     PlayFile("yesbingo.wav");
 }
@@ -164,33 +164,22 @@ void TForm1::RequestWinners(const String& gameId)
     }
     PendingRequest = rqWinners;
     if (RequestBusy) {
-        ShowMessage(GetText(1404));
+        ShowMessage(GetText(1404));   // "The winners list cannot be fetched right now because another request is in progress. ..."
         return;
     }
     RequestBusy = true;
-    ConnectRetries = 0;
-    OpenSocket(1, "1000");
+    OpenRequestChannel();
 }
 
 void TForm1::ShowLastGamesWinners1Click(TObject*) { RequestWinners("000000"); }
 
-bool TForm1::BuyAwaitingReply() const
-{
-    return SentRequest == rqBuy && BasicClientSocket1->Socket()->Connected();
-}
+bool TForm1::BuyAwaitingReply() const { return Requests.BuyAwaitingReply(); }
 
 void TForm1::ShowBuyBeingConfirmed() { status->SetCaption("Please wait: your card purchase is being confirmed."); }
 
-void TForm1::HoldRequest(int kind)
-{
-    HeldRequest = kind;
-    ShowBuyBeingConfirmed();
-}
-
 void TForm1::ReleaseHeldRequest()
 {
-    const int kind = HeldRequest;
-    HeldRequest = -1;
+    const int kind = Requests.ReleaseHeld();
     // Each is asked for anew, so it tests what the buy has changed (a login after a purchase is
     // refused). A card request or a second buy is not repeated: the buttons come back for it.
     switch (kind) {
@@ -226,19 +215,14 @@ void TForm1::LogOffWithoutCardIfDue()
 {
     if (CardBought)
         return;
-    if (GameRunning || (CountdownOn && LoggedIn && SecondsToStart < 5))
+    if (GameRunning || (CountdownOn && LoggedIn && SecondsToStart < kLastSecondsWithoutCard))
         ResetWithoutCards();
 }
 
 void TForm1::GiveUpUnsentBuy()
 {
-    if (IssuedRequest != rqBuy || SentRequest == rqBuy)
+    if (!Requests.GiveUpUnsentBuy())
         return;
-    if (!RetryDelay1.Pending() && !BasicClientSocket1->Connecting())
-        return;
-    RetryDelay1.Cancel();
-    BasicClientSocket1->Close();
-    IssuedRequest = -1;
     RequestBusy = false;
     EnableCardButtons();
     const String text = "Your card purchase could not reach the Bingo Host before card sales closed. "
@@ -267,7 +251,7 @@ void TForm1::ConnecttoGame1Click(TObject*)
         return;
     }
     if (BasicClientSocket1->Socket()->Connected())
-        BasicClientSocket1->Close();
+        Requests.Close();
     if (AskPassword == "TRUE") {
         if (logindialog)
             logindialog->Show();

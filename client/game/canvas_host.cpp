@@ -14,13 +14,17 @@
 #include "net/basicclientsocket.h"
 
 namespace {
+// The failed attempts in a row after which the communication alert is shown.
 constexpr int kRetryAlertLimit = 90;
+// The seconds without a line after which the watchdog reopens the live channel.
 constexpr int kSilenceLimit = 35;
+// The arm of a live channel that the watchdog is reopening.
 constexpr int kReopenMark = 999;
-// The failed attempts in a row before the request connection that stands now. A connection
-// that the host ends before its reply is no success: its failure goes on from this count, so a
-// host that takes and resets every connection reaches the alert as one that refuses them does.
-int g_requestRetriesBefore = 0;
+// The live channels' buffers: a host line's longest, and what the client sends on them.
+constexpr int kLiveReadBufferBytes = 2048;
+constexpr int kLiveWriteBufferBytes = 512;
+// A host value's longest (characters); the rest is cut off.
+constexpr int kHostValueMost = 255;
 }
 
 void TForm1::Connect()
@@ -35,7 +39,8 @@ void TForm1::Connect()
     // A new login, or the end of the client for an update, would lose the host's answer to a buy
     // that it may already have charged: the login waits for that answer.
     if (BuyAwaitingReply()) {
-        HoldRequest(rqLogin);
+        Requests.Hold(rqLogin);
+        ShowBuyBeingConfirmed();
         return;
     }
     PendingRequest = rqLogin;
@@ -49,20 +54,21 @@ void TForm1::Connect()
         LaunchUpdate();
         return;
     }
+    OpenRequestChannel();
+}
+
+void TForm1::OpenRequestChannel()
+{
     ConnectRetries = 0;
-    OpenSocket(1, "1000");
+    OpenSocket(1, kRequestPort);
 }
 
 void TForm1::OpenSocket(int k, const String&)
 {
-    if (k == 1) {
-        if (BuyAwaitingReply()) {
-            HoldRequest(PendingRequest);
-            return;
-        }
-        // What goes out is the request asked for now, for the slot on screen now.
-        IssuedRequest = PendingRequest;
-        RequestSlot = CurrentCard;
+    // What goes out is the request asked for now, for the slot on screen now.
+    if (k == 1 && !Requests.Issue(PendingRequest, CurrentCard)) {
+        ShowBuyBeingConfirmed();   // held for the buy's reply
+        return;
     }
     OpenChannel(k);
 }
@@ -75,7 +81,7 @@ void TForm1::OpenChannel(int k)
     switch (k) {
     case 1:
         channel = BasicClientSocket1;
-        retry = &RetryDelay1;
+        retry = &Requests.Retry();
         failure = "Unable to Communicate with the Bingo Host: Your computer must be connected to the Internet.";
         break;
     case 3:
@@ -94,13 +100,11 @@ void TForm1::OpenChannel(int k)
     // An opener takes over from a retry that is still waiting.
     retry->Cancel();
     // A new request abandons the one on the open connection: no reply of it can come now.
-    if (k == 1) {
-        SentRequest = -1;
-        ReplyBound.SetEnabled(false);
-    }
+    if (k == 1)
+        Requests.BeginAttempt();
     if (channel->Socket()->Connected())
         channel->Close();
-    channel->Address = Copy(GameHost, 1, 255);
+    channel->Address = Copy(GameHost, 1, kHostValueMost);
     try {
         // A host value from the web login with control characters fails like any attempt that
         // cannot start, before it reaches the socket layer.
@@ -122,7 +126,7 @@ void TForm1::RestartSocket(int k)
     if (arm != kReopenMark)
         return;
     SilenceSeconds = 0;
-    channel->Address = Copy(GameHost, 1, 255);
+    channel->Address = Copy(GameHost, 1, kHostValueMost);
     try {
         CheckHostValue(channel->Address);
         channel->Open();
@@ -157,62 +161,41 @@ void TForm1::ShowBadComms()
         Form3->Show();
 }
 
-void TForm1::DebugLog(const String& text)
-{
-    if (Memo1->Visible())
-        Memo1->Lines.Insert(0, TimeToStr(Clock::Current().TimeOfDayMs()) + ": " + text);
-}
-
 void TForm1::BasicClientSocket1Connect(TBasicClientSocket*, TLineSocket* Socket)
 {
     if (Socket->LastError() == 0) {
-        g_requestRetriesBefore = ConnectRetries;
+        Requests.Connected(ConnectRetries);
         ConnectRetries = 0;
         ProgressBar1->SetPosition(0);
-        Socket->SetReadBufferSize(2048);
-        Socket->SetWriteBufferSize(1024);
         Socket->OnLine = [this](const String& line) { RequestLineReceived(line); };
         // The line is built for the request that opened the channel, on the slot on which it was
         // pressed: a press refused meanwhile, or paging, changes neither.
-        const int kind = IssuedRequest;
+        const int kind = Requests.IssuedKind();
         RequestContext context;
         if (kind == rqBuy) {
-            CardPanel1* slot = CardPanels[RequestSlot];
+            CardPanel1* slot = CardPanels[Requests.IssuedSlot()];
             if (slot && slot->bingoCards[1]) {
                 context.CardSerial = slot->bingoCards[1]->cardSerial;
                 context.CardCount = slot->bingoCards[1]->cardCount;
             }
         }
         context.WinnersGameId = WinnersGameId;
-        if (const auto line = RequestLine(*this, kind, context)) {
-            if (!Socket->SendLine(*line)) {
+        if (const auto line = RequestLine(*this, kind, context))
+            if (!Requests.Send(*line, context.CardSerial))
                 RequestNotSent(kind);
-                return;
-            }
-            Socket->Flush();
-            SentRequest = kind;
-            SentSlot = RequestSlot;
-            SentSerial = context.CardSerial;
-            // A host that takes the line and neither answers nor closes cannot hold the channel,
-            // and with it every later login and purchase, for ever.
-            ReplyBound.OnTimer = [this] { RequestUnanswered(); };
-            ReplyBound.SetEnabled(false);
-            ReplyBound.SetEnabled(true);
-        }
         return;
     }
     RequestAttemptFailed(Socket->LastError());
 }
 
-void TForm1::RequestAttemptFailed(int error)
+void TForm1::RequestAttemptFailed(int /*error*/)
 {
-    DebugLog("SocketError: " + IntToStr(error));
     ConnectRetries += 1;
     ProgressBar1->SetPosition(ConnectRetries);
     if (ConnectRetries > kRetryAlertLimit)
         ShowBadComms();
     // The retry sends the request that was asked for, not a press refused since.
-    RetryDelay1.Schedule([this] { OpenChannel(1); });
+    Requests.RetryLater();
 }
 
 void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
@@ -220,8 +203,8 @@ void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
     if (Socket->LastError() == 0) {
         ConnectRetries = 0;
         ProgressBar1->SetPosition(0);
-        Socket->SetReadBufferSize(2048);
-        Socket->SetWriteBufferSize(512);
+        Socket->SetReadBufferSize(kLiveReadBufferBytes);
+        Socket->SetWriteBufferSize(kLiveWriteBufferBytes);
         Socket->OnLine = [this](const String& line) { GameLineReceived(line); };
         return;
     }
@@ -233,8 +216,8 @@ void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
     if (Socket->LastError() == 0) {
         ConnectRetries = 0;
         ProgressBar1->SetPosition(0);
-        Socket->SetReadBufferSize(2048);
-        Socket->SetWriteBufferSize(512);
+        Socket->SetReadBufferSize(kLiveReadBufferBytes);
+        Socket->SetWriteBufferSize(kLiveWriteBufferBytes);
         Socket->OnLine = [this](const String& line) { WaitLineReceived(line); };
         return;
     }
@@ -262,7 +245,7 @@ void TForm1::RetryLiveChannel(int k, bool onlyWhileNeeded)
         ProgressBar1->SetPosition(ConnectRetries);
     (k == 3 ? RetryDelay3 : RetryDelay4).Schedule([this, k, onlyWhileNeeded] {
         if (!onlyWhileNeeded || LiveChannelNeeded(k))
-            OpenSocket(k, k == 3 ? "6000" : "9990");
+            OpenSocket(k, k == 3 ? kGamePort : kWaitingPort);
     });
 }
 
@@ -284,31 +267,27 @@ void TForm1::BasicClientSocket4Disconnect(TBasicClientSocket*, TLineSocket*)
 void TForm1::BasicClientSocket1Disconnect(TBasicClientSocket*, TLineSocket*)
 {
     // The host ended the connection without a reply: none can come now.
-    const int sent = SentRequest;
-    SentRequest = -1;
-    ReplyBound.SetEnabled(false);
+    const int sent = Requests.EndSent();
     if (sent == rqBuy)
         BuyNotConfirmed();
     // A login that the host reset or closed before its reply has not reached the host: it is a
     // failed attempt, as a refused connection is, tried again after the pause and counted
     // towards the communication alert. Nothing else would ever tell the player.
     if (sent == rqLogin) {
-        ConnectRetries = g_requestRetriesBefore;
+        ConnectRetries = Requests.FailuresBefore();
         RequestAttemptFailed(WSAECONNRESET);
     }
 }
 
 void TForm1::RequestUnanswered()
 {
-    ReplyBound.SetEnabled(false);
-    const int sent = SentRequest;
+    const int sent = Requests.EndSent();
     if (sent < 0)
         return;
     // Handled as a connection that the host has closed without a reply.
-    SentRequest = -1;
-    BasicClientSocket1->Close();
+    Requests.Close();
     if (sent == rqBuy) {
-        BuyNotConfirmed("it did not answer within " + IntToStr(kReplyBoundMs / 1000) + " seconds");
+        BuyNotConfirmed("it did not answer within " + IntToStr(TRequestChannel::kReplyBoundMs / 1000) + " seconds");
         return;
     }
     RequestBusy = false;
@@ -324,9 +303,8 @@ void TForm1::RequestNotSent(int kind)
 {
     // The socket layer sends nothing of a line longer than the write buffer, and the host would
     // wait for it for ever: the connection is given up and the player told.
-    BasicClientSocket1->Close();
-    SentRequest = -1;
-    ReplyBound.SetEnabled(false);
+    Requests.Close();
+    Requests.EndSent();
     RequestBusy = false;
     const String text = kind == rqBuy
         ? "Your card purchase could not be sent to the Bingo Host: the request is longer than a "
@@ -343,7 +321,7 @@ void TForm1::RequestNotSent(int kind)
 
 void TForm1::RequestLineReceived(const String& line)
 {
-    BasicClientSocket1->Close();
+    Requests.Close();
     RouteRequestReply(line);
 }
 
@@ -351,9 +329,7 @@ void TForm1::RouteRequestReply(const String& line)
 {
     // The reply answers what was sent, not what has been pressed since: a buy pressed while the
     // winners are asked for must not turn their reply into a purchase.
-    const int sent = SentRequest;
-    SentRequest = -1;
-    ReplyBound.SetEnabled(false);
+    const int sent = Requests.EndSent();
     const ReplyRoute route = ::RouteRequestReply(sent, line);
     if (route.Kind == hmNone) {
         // The first line ends the buy's connection: one that is no answer to it leaves the
@@ -362,8 +338,7 @@ void TForm1::RouteRequestReply(const String& line)
             BuyNotConfirmed();
         return;
     }
-    ReplyRequest = sent;
-    ReplySlot = SentSlot;
+    Requests.Answering(sent);
     if (route.ClearBusyFirst)
         RequestBusy = false;
     if (sent != rqBuy) {

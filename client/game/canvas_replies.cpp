@@ -17,6 +17,14 @@
 #include "ui/eplabel.h"
 #include "ui/eproundbtn.h"
 
+namespace {
+// The slots of a ten-slot reply, each with this many faces.
+constexpr int kAllSlotsCount = 10;
+constexpr int kAllSlotsFaces = 4;
+// The winners window names the first winners on its labels, and lists them all past that.
+constexpr size_t kWinnerLabels = 4;
+}
+
 void TForm1::HandleHostMessage(int kind, const String& line)
 {
     switch (kind) {
@@ -36,13 +44,13 @@ void TForm1::HandleHostMessage(int kind, const String& line)
         }
         break;
     case hmOneSlot:
-        HandleOneSlotReply(line, ReplyRequest, ReplySlot);
+        HandleOneSlotReply(line, Requests.ReplyKind(), Requests.ReplySlot());
         break;
     case hmAllSlots:
         HandleAllSlotsReply(line);
         break;
     case hmBuy:
-        HandleBuyReply(line, ReplySlot);
+        HandleBuyReply(line, Requests.ReplySlot());
         break;
     case hmWinners:
         HandleWinnersReply(line);
@@ -75,6 +83,7 @@ void TForm1::HandleLoginReply(const String& line)
                 if (AliasConfirm)
                     AliasConfirm->Show();
             } else {
+                // "Welcome back! You are playing under the alias" ... "- good luck!"
                 ShowMessage(GetText(1402) + " " + Alias + " " + GetText(1403));
             }
             if (SoundOn == "TRUE")
@@ -84,7 +93,7 @@ void TForm1::HandleLoginReply(const String& line)
         Label9->SetCaption(Alias);
         Balance = HostField(line, '0');
         f_credits->SetCaption(Balance);
-        status->SetCaption(GetText(1310));
+        status->SetCaption(GetText(1310));   // "Accepted - your balance has been updated."
         Jackpot->SetCaption("$-.--");
         SetPattern(HostField(line, '1'));
         if (UseJackpotTable)
@@ -99,26 +108,26 @@ void TForm1::HandleLoginReply(const String& line)
         SilenceSeconds = 0;
         Timer1->SetEnabled(true);
         ConnectRetries = 0;
-        OpenSocket(4, "9990");
+        OpenSocket(4, kWaitingPort);
         WaitChannelArm = SecondsToStart;
         SilenceSeconds = 0;
         CardLabel->SetCaption(IntToStr(CurrentCard));
-        status->SetCaption(GetText(1311));
+        status->SetCaption(GetText(1311));   // "Loading game pictures..."
         LoadAdPicture(LogoPicture());
         LoadAdSpace2(AdSpace2Picture());
         LoadWinnersPicture(WinnersPicture());
         CurrentCard = 1;
         EnableCardButtons();
         RequestBusy = false;
-        status->SetCaption(GetText(1312));
+        status->SetCaption(GetText(1312));   // "Logged in. Choose your cards for the next game."
         break;
     }
     case lfWrongPassword:
         Beep();
-        status->SetCaption(GetText(1313));
+        status->SetCaption(GetText(1313));   // "Wrong Player ID or password. Please try again."
         if (logindialog)
             logindialog->Show();
-        ShowMessage(GetText(1313));
+        ShowMessage(GetText(1313));   // the same
         break;
     case lfRefused: {
         Beep();
@@ -155,8 +164,8 @@ void TForm1::HandleOneSlotReply(const String& line, int kind, int slot)
             UpdateBuyControls();
     } else {
         Beep();
-        status->SetCaption(GetText(1309));
-        ShowMessage(GetText(1309));
+        status->SetCaption(GetText(1309));   // "Unable to get a card from the game server. ..."
+        ShowMessage(GetText(1309));   // the same
         RequestBusy = false;
     }
     EnableCardButtons();
@@ -169,27 +178,27 @@ void TForm1::HandleAllSlotsReply(const String& line)
     bool damaged = !CardReplyOk(line);
     if (!damaged) {
         const int first = HostIntField(line, 'A');
-        for (int k = 1; k <= 10; ++k) {
+        for (int k = 1; k <= kAllSlotsCount; ++k) {
             BingoCard* card = SlotCard(k);
             // A slot bought meanwhile keeps its faces.
             if (card->bought)
                 continue;
             const String faces = HostField(line, static_cast<char>('B' + k - 1));
-            if (!FaceTextInRange(faces, 4)) {
+            if (!FaceTextInRange(faces, kAllSlotsFaces)) {
                 // Faces holding a number that is no ball: the slot is left empty, so it is
                 // neither shown nor sold; the others are loaded.
                 card->ClearCards();
                 damaged = true;
                 continue;
             }
-            card->cardCount = 4;
+            card->cardCount = kAllSlotsFaces;
             card->LoadCards(faces, SlotSerial(first, k));
         }
     }
     if (damaged) {
         Beep();
-        status->SetCaption(GetText(1315));
-        ShowMessage(GetText(1315));
+        status->SetCaption(GetText(1315));   // "Unable to get your cards from the game server. ..."
+        ShowMessage(GetText(1315));   // the same
     }
     RequestBusy = false;
 }
@@ -211,7 +220,7 @@ void TForm1::HandleBuyReply(const String& line, int slot)
                         Balance + "; your account on the game site shows what became of the ticket.");
             break;
         }
-        if (GameRunning && Copy(ticket, 1, 6) != GameNumber) {
+        if (GameRunning && Copy(ticket, 1, kGameNumberLength) != GameNumber) {
             // The game being played is another one than the ticket's.
             Beep();
             status->SetCaption("ERROR: the Bingo Host entered your card into another game.");
@@ -230,7 +239,7 @@ void TForm1::HandleBuyReply(const String& line, int slot)
                         Balance + "; your account on the game site shows what became of the ticket.");
             break;
         }
-        if (SlotCard(slot)->bought || (!serial.empty() && serial != SentSerial)) {
+        if (SlotCard(slot)->bought || (!serial.empty() && serial != Requests.SentSerial())) {
             // The host names another card than the one asked for, or a slot that is bought
             // already: the slot keeps the ticket and faces it has.
             Beep();
@@ -242,7 +251,7 @@ void TForm1::HandleBuyReply(const String& line, int slot)
         }
         CardsPurchased = true;
         ConnecttoGame1->SetEnabled(false);
-        status->SetCaption(GetText(1310));
+        status->SetCaption(GetText(1310));   // "Accepted - your balance has been updated."
         MarkCardBought(ticket, slot);
         SetBoughtCardFace(HostField(line, 'B'), 1, HostField(line, 'C'), slot);
         // A card confirmed after the game has started gets the calls revealed before it.
@@ -253,8 +262,8 @@ void TForm1::HandleBuyReply(const String& line, int slot)
     }
     case lfWrongPassword:
         Beep();
-        status->SetCaption(GetText(1313));
-        ShowMessage(GetText(1313));
+        status->SetCaption(GetText(1313));   // "Wrong Player ID or password. Please try again."
+        ShowMessage(GetText(1313));   // the same
         break;
     case lfRefused:
         Beep();
@@ -290,11 +299,11 @@ void TForm1::HandleWinnersReply(const String& line)
     TepLabel* labels[] = {winners->wc1, winners->WC2, winners->WC3, winners->WC4};
     for (size_t i = 0; i < names.size(); ++i) {
         winners->ListBox1->Items.Add(names[i]);
-        if (i < 4)
+        if (i < kWinnerLabels)
             labels[i]->SetCaption(names[i]);
     }
     winners->memo2->SetCaption(HostField(line, '3'));
-    if (names.size() > 4)
+    if (names.size() > kWinnerLabels)
         winners->ListBox1->Show();
     winners->Show();
     Refresh1Click(this);

@@ -52,11 +52,6 @@ String AllSlotsLine() { return "PPL!S6"; }
 
 String WinnersLine(const String& gameId) { return "PPL!GS" + gameId + "##"; }
 
-std::optional<String> RequestLine(MainWindowState& state, const RequestContext& context)
-{
-    return RequestLine(state, state.PendingRequest, context);
-}
-
 std::optional<String> RequestLine(MainWindowState& state, int kind, const RequestContext& context)
 {
     switch (kind) {
@@ -80,9 +75,9 @@ std::optional<String> RequestLine(MainWindowState& state, int kind, const Reques
     }
 }
 
-int FacesOfRequest(int pendingRequest)
+int FacesOfRequest(int kind)
 {
-    switch (pendingRequest) {
+    switch (kind) {
     case rqOneFace:
         return 1;
     case rqTwoFaces:
@@ -96,10 +91,10 @@ int FacesOfRequest(int pendingRequest)
     }
 }
 
-ReplyRoute RouteRequestReply(int pendingRequest, const String& line)
+ReplyRoute RouteRequestReply(int sentRequest, const String& line)
 {
     ReplyRoute r;
-    switch (pendingRequest) {
+    switch (sentRequest) {
     case rqLogin:
         if (LinePrefix(line, "PPL!LOGIN"))
             r.Kind = hmLogin;

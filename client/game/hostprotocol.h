@@ -8,7 +8,14 @@
 
 struct MainWindowState;
 
-// Kinds of request held in PendingRequest.
+// The game host's three ports, as the client names them when it opens a channel: the request
+// channel (one request per connection), the waiting channel (from the login to the move to the
+// game) and the game channel. The site settings say which port each channel really reaches.
+inline const String kRequestPort = "1000";
+inline const String kWaitingPort = "9990";
+inline const String kGamePort = "6000";
+
+// Kinds of request (PendingRequest holds the one asked for last).
 enum RequestKind : int {
     rqLogin = 0,
     rqFourFaces = 1,
@@ -61,30 +68,29 @@ String BuyLine(const String& credentials, const String& cardSerial, const String
 String AllSlotsLine();
 String WinnersLine(const String& gameId);
 
-// What the request channel sends for the current PendingRequest. For rqLogin the credentials
+// What the request channel sends for a request of the given kind. For rqLogin the credentials
 // are assembled anew and kept in state.Credentials; the buy line sends the kept value. The two
-// card fields come from the current card slot, the game id from the winners window. A kind that
-// names no request gives nothing to send.
+// card fields come from the card slot the request was issued for, the game id from the winners
+// window. A kind that names no request gives nothing to send.
 struct RequestContext {
     String CardSerial;
     int CardCount = 0;
     String WinnersGameId;
 };
-std::optional<String> RequestLine(MainWindowState& state, const RequestContext& context);
-// The same for a request of the given kind.
 std::optional<String> RequestLine(MainWindowState& state, int kind, const RequestContext& context);
 
 // Number of card faces a one-slot request asks for (1..4), 0 for any other kind.
-int FacesOfRequest(int pendingRequest);
+int FacesOfRequest(int kind);
 
 // --- Received lines -----------------------------------------------------------------------
 
-// A reply on the request channel, routed by the PendingRequest at its arrival.
+// A reply on the request channel, routed by the kind of request that was sent on its connection
+// (not by what has been asked for since).
 struct ReplyRoute {
     int Kind = hmNone;           // hmNone: the reply is dropped
     bool ClearBusyFirst = false; // the winners reply clears RequestBusy before it is handled
 };
-ReplyRoute RouteRequestReply(int pendingRequest, const String& line);
+ReplyRoute RouteRequestReply(int sentRequest, const String& line);
 
 // A line of the waiting channel: hmWaitOrStatus for "PPLACK" lines, else hmNone.
 int WaitLineKind(const String& line);
@@ -102,6 +108,8 @@ bool CardReplyOk(const String& line);
 // The host's own text of a refusal (positions 12 to 75) and the buy's ticket code (12 to 29).
 String RefusalText(const String& line);
 String TicketCode(const String& line);
+// A ticket code begins with the number of the game it was bought for, of this many characters.
+constexpr int kGameNumberLength = 6;
 // Language text number for a refusal, by positions 12 to 27; 0 when the table has none.
 int LoginRefusalTextNumber(const String& line);
 int BuyRefusalTextNumber(const String& line);

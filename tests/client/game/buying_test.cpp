@@ -143,8 +143,7 @@ TEST_F(Buying, AConfirmationForAnotherCardLeavesTheSlotAsItIs)
     f->tbimage->Click();
     Serve("PPL!B7ABCDEF123#!PWpw#!ADPLWIN466#!AT1000#!SKPlayer123#!NC4#!LAen#", BuyOk("1000"));
     ASSERT_TRUE(Card(1).bought);
-    f->SentRequest = rqBuy;   // as a host would answer a buy line sent twice
-    f->SentSlot = 1;
+    f->Requests.LineSent(rqBuy, 1, "1000");   // as a host would answer a buy line sent twice
     f->RouteRequestReply(BuyOk("1000", "000001.99999.99999"));
     EXPECT_EQ(Card(1).ticketCode, "000001.00000.00001");
     EXPECT_EQ(f->cardid1->Caption(), "000001.00001");

@@ -93,7 +93,7 @@ protected:
     void ExpectNothingHeld(const char* name)
     {
         EXPECT_FALSE(f->BuyAwaitingReply()) << name;
-        EXPECT_EQ(f->HeldRequest, -1) << name;
+        EXPECT_EQ(f->Requests.HeldKind(), -1) << name;
         logindialog->Hide();
         const int beeps = App().BeepCount();
         f->ConnecttoGame1->Click();
@@ -345,7 +345,7 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
     const Case cases[] = {
         {"close of sales", 30, [] {}, [&] {
              At(5500);
-             EXPECT_TRUE(f->RetryDelay1.Pending());
+             EXPECT_TRUE(f->Requests.Retry().Pending());
              At(6000);   // 24 seconds left
          }},
         {"early game start", 60, [] {}, [&] {
@@ -378,7 +378,7 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
         At(2500);
         EXPECT_GE(f->ConnectRetries, 1);
         c.withdraw();
-        EXPECT_FALSE(f->RetryDelay1.Pending());
+        EXPECT_FALSE(f->Requests.Retry().Pending());
         EXPECT_FALSE(f->BasicClientSocket1->Connecting());
         ASSERT_TRUE(WaitFor([&] { return BoxesWith(kNotSent) == 1; }));
         EXPECT_FALSE(f->RequestBusy);
@@ -388,7 +388,7 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
         WaitFor([] { return false; }, 30);
         EXPECT_EQ(request.Accepted(), accepted);
         EXPECT_EQ(BoxesWith(kNotSent), 1);
-        EXPECT_EQ(f->HeldRequest, -1);
+        EXPECT_EQ(f->Requests.HeldKind(), -1);
         f->CLEARALL();
         f->ResetWithoutCards();
         served = request.Accepted();

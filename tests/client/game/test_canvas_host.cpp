@@ -375,7 +375,7 @@ TEST_F(HostChannels, ALoginWhoseConnectionsAreResetIsRetriedAsARefusedOneAndAler
         }
         EXPECT_EQ(App().Messages().size(), 0u);
         f->BasicClientSocket1->Close();
-        f->RetryDelay1.Cancel();
+        f->Requests.Retry().Cancel();
         f->ConnectRetries = 0;
     }
     DestroyDialogWindows();

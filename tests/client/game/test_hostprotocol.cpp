@@ -48,28 +48,20 @@ TEST(RequestLines, EveryKindBuildsItsLine)
     st.Alias = "Player123";
     RequestContext ctx{"7001", 3, "000123"};
 
-    st.PendingRequest = rqLogin;
-    EXPECT_EQ(*RequestLine(st, ctx), "PPL!G6ABCDEF123#!PWsecret#!ADPLWIN466#!LAen#");
+    EXPECT_EQ(*RequestLine(st, rqLogin, ctx), "PPL!G6ABCDEF123#!PWsecret#!ADPLWIN466#!LAen#");
     EXPECT_EQ(st.Credentials, "ABCDEF123#!PWsecret#!ADPLWIN466");
 
     // The buy line sends the credentials of the last login line, not the current fields.
     st.Password = "changed";
-    st.PendingRequest = rqBuy;
-    EXPECT_EQ(*RequestLine(st, ctx),
+    EXPECT_EQ(*RequestLine(st, rqBuy, ctx),
         "PPL!B7ABCDEF123#!PWsecret#!ADPLWIN466#!AT7001#!SKPlayer123#!NC3#!LAen#");
 
-    for (int kind : {rqOneFace, rqTwoFaces, rqThreeFaces, rqFourFaces}) {
-        st.PendingRequest = kind;
-        EXPECT_EQ(*RequestLine(st, ctx), "PPL!S1");
-    }
-    st.PendingRequest = rqAllSlots;
-    EXPECT_EQ(*RequestLine(st, ctx), "PPL!S6");
-    st.PendingRequest = rqWinners;
-    EXPECT_EQ(*RequestLine(st, ctx), "PPL!GS000123##");
-    for (int kind : {3, 4, 5, 6, 11, 12, 13, 14, 16, -1}) {
-        st.PendingRequest = kind;
-        EXPECT_FALSE(RequestLine(st, ctx).has_value()) << kind;
-    }
+    for (int kind : {rqOneFace, rqTwoFaces, rqThreeFaces, rqFourFaces})
+        EXPECT_EQ(*RequestLine(st, kind, ctx), "PPL!S1");
+    EXPECT_EQ(*RequestLine(st, rqAllSlots, ctx), "PPL!S6");
+    EXPECT_EQ(*RequestLine(st, rqWinners, ctx), "PPL!GS000123##");
+    for (int kind : {3, 4, 5, 6, 11, 12, 13, 14, 16, -1})
+        EXPECT_FALSE(RequestLine(st, kind, ctx).has_value()) << kind;
 }
 
 TEST(RequestLines, FacesFollowTheRequestKind)
@@ -93,16 +85,17 @@ TEST(RequestLines, ReachTheHostByteForByte)
     st.Alias = "Ann";
     RequestContext ctx{"55", 4, "000000"};
     const int kinds[] = {rqLogin, rqOneFace, rqBuy, rqAllSlots, rqWinners};
+    int kind = rqLogin;
     // One connection per request, the line sent when the connection stands.
     channel.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
         s->SetReadBufferSize(2048);
         s->SetWriteBufferSize(1024);
-        if (auto line = RequestLine(st, ctx))
+        if (auto line = RequestLine(st, kind, ctx))
             s->SendLine(*line);
     };
     std::vector<std::string> expected;
     for (int i = 0; i < 5; ++i) {
-        st.PendingRequest = kinds[i];
+        kind = kinds[i];
         channel.Open();
         ASSERT_TRUE(WaitFor([&] { return host.Accepted() == i + 1 && !host.Lines(i).empty(); }));
         channel.Close();
@@ -126,7 +119,7 @@ TEST(RequestLines, LoginLineTooLongForTheWriteBufferIsNotSent)
     bool sent = true;
     channel.OnConnect = [&](TBasicClientSocket*, TLineSocket* s) {
         s->SetWriteBufferSize(1024);
-        sent = s->SendLine(*RequestLine(st, {}));
+        sent = s->SendLine(*RequestLine(st, rqLogin, {}));
     };
     channel.Open();
     ASSERT_TRUE(WaitFor([&] { return host.Accepted() == 1 && !sent; }));
@@ -135,10 +128,10 @@ TEST(RequestLines, LoginLineTooLongForTheWriteBufferIsNotSent)
     EXPECT_TRUE(channel.Socket()->Connected());
 }
 
-TEST(Routing, RequestRepliesByPendingRequest)
+TEST(Routing, RequestRepliesByTheRequestSent)
 {
     struct Case {
-        int pending;
+        int sent;
         const char* line;
         int kind;
         bool clearBusy;
@@ -166,9 +159,9 @@ TEST(Routing, RequestRepliesByPendingRequest)
         {rqLogin, "", hmNone, false},
     };
     for (const Case& c : cases) {
-        const ReplyRoute r = RouteRequestReply(c.pending, c.line);
-        EXPECT_EQ(r.Kind, c.kind) << c.pending << " " << c.line;
-        EXPECT_EQ(r.ClearBusyFirst, c.clearBusy) << c.pending << " " << c.line;
+        const ReplyRoute r = RouteRequestReply(c.sent, c.line);
+        EXPECT_EQ(r.Kind, c.kind) << c.sent << " " << c.line;
+        EXPECT_EQ(r.ClearBusyFirst, c.clearBusy) << c.sent << " " << c.line;
     }
 }
 
