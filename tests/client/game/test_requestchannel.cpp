@@ -104,12 +104,20 @@ TEST_F(RequestChannel, ABuyWaitingForItsRetryIsGivenUp)
     EXPECT_EQ(retries, 1);   // the window makes the attempt again
     Attempt();
     EXPECT_EQ(channel.Now(), State::Connecting);
+    ASSERT_TRUE(WaitFor([&] { return failures == 2; }));
+    EXPECT_EQ(channel.Now(), State::WaitingToRetry);
     EXPECT_TRUE(channel.GiveUpUnsentBuy());
     EXPECT_EQ(channel.Now(), State::Idle);
     EXPECT_EQ(channel.IssuedKind(), -1);
     EXPECT_FALSE(channel.GiveUpUnsentBuy());
-    WaitFor([] { return false; }, 50);
     clock.Advance(channel.Retry().PauseMs());
     EXPECT_EQ(retries, 1);
-    EXPECT_EQ(failures, 1);
+    // An attempt in progress is given up as well, and reports nothing.
+    ASSERT_TRUE(channel.Issue(rqBuy, 1));
+    Attempt();
+    EXPECT_EQ(channel.Now(), State::Connecting);
+    EXPECT_TRUE(channel.GiveUpUnsentBuy());
+    EXPECT_EQ(channel.Now(), State::Idle);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(failures, 2);
 }
