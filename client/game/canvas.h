@@ -248,6 +248,10 @@ public:
     void RevealNextCall();
 
     // ---- game cycle (canvas_game.cpp) and the reveal of the calls (canvas_reveal.cpp)
+    // The session moves between its phases by the transitions below, one function each; beside
+    // each stands what it leaves of the phase flags (LoggedIn, SalesStatusSeen, OnWaitingChannel,
+    // CountdownOn, BuyAllowed, CardCountAllowed, CardBought, CardsPurchased, GameRunning,
+    // RevealRunning, PostGameWait). A flag a transition does not name keeps its value.
     void Timer1Timer(TObject* Sender);
     // One second of a tick (steps 1 to 5); the watchdog runs in the first second that finds it
     // due, once a tick. False when the seconds after it have nothing more to count.
@@ -256,17 +260,49 @@ public:
     void CLEARALL();
     void HandleSalesStatus(const String& line);
     void HandleGameStart(int kind, const String& line);
+    // Buyers are being taken: OnWaitingChannel false, CountdownOn; the game channel opens.
+    void MoveToGameChannel();
+    // The first status of the coming game: LoggedIn, SalesStatusSeen, BuyAllowed, CardCountAllowed.
+    void OpenSales(int secondsToStart);
+    // Below kCardCountClosesBelow seconds to the start: CardCountAllowed false, their buttons hidden.
+    void CloseCardCounts();
+    // BuyAllowed and CardCountAllowed false, their buttons hidden, an unsent buy given up.
+    void CloseSales();
+    // The last seconds with a bought card: sales closed, CountdownOn false, the ball machine shown.
+    void WaitForGameStart();
+    // GameRunning, RevealRunning; CountdownOn false, sales closed, the game channel closed.
     void StartGame();
+    // The bingo of the game that is being played: the game ends kTicksAfterBingo ticks later.
     void BingoCalled();
     void GameOver();
     void TerminateGame();
+    // The steps that GameOver and TerminateGame share; played: GameOver's. RevealRunning,
+    // GameRunning, CardsPurchased, CardBought, LoggedIn, SalesStatusSeen false; CountdownOn,
+    // OnWaitingChannel; then the post-game wait, or the log-off when the credits are used up.
+    void EndGame(bool played);
+    // RevealRunning false, the ball timer stopped.
+    void StopReveal();
+    // PostGameWait until PostGameDeadline, when ResetForNextGame logs in again.
+    void EnterPostGameWait(bool played);
+    // The end of a game with the credits used up: logged off (LogOff), PostGameWait false.
+    void LogOffCreditsUsedUp();
+    // No card in the coming game: sales closed, CardBought false, the Bingo! button hidden.
+    void LeaveComingGame();
+    // LoggedIn and SalesStatusSeen false, the game's data cleared (CLEARALL: CardsPurchased
+    // false), the card area empty, the one-second tick stopped.
+    void LogOff();
+    // A player without a card (or with cards of another game) is logged off: the channels closed,
+    // RevealRunning, GameRunning, PostGameWait false, LeaveComingGame, LogOff; OnWaitingChannel,
+    // CountdownOn; the login dialog shown.
     void ResetWithoutCards();
+    // The cards are of another game than the host's: ResetWithoutCards, and the player told.
+    void LogOffCardsOfAnotherGame();
+    // Once the post-game wait is over (CountSecond has cleared PostGameWait): the window readied
+    // for the next game, and the automatic login.
     void ResetForNextGame();
     bool ShowBall(int number);
     void ShowRecentCalls();
     String BallName(int number);
-    // The steps that GameOver and TerminateGame share; played: GameOver's.
-    void EndGame(bool played);
     // Hides the four card-count buttons with their caption, and the Buy button with its caption.
     void HideBuyElements();
     // The post-game wait ends at this moment of the program's monotonic clock (ms).

@@ -6,6 +6,7 @@
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "cards/patterns.h"
+#include "gametimings.h"
 #include "langutils.h"
 #include "ui/colordialog.h"
 #include "ui/grids.h"
@@ -16,7 +17,7 @@ BingoCard* CardOf(CardPanel1* p) { return p ? p->bingoCards[1] : nullptr; }
 
 void TForm1::CreateCardPanels()
 {
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= kCardSlots; ++k) {
         CardPanel1* panel = new CardPanel1(GridPanel1);
         CardPanels[k] = panel;
         BingoCard* card = CardOf(panel);
@@ -35,7 +36,7 @@ void TForm1::CreateCardPanels()
 
 void TForm1::HideCardPanels()
 {
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kCardSlots; ++k)
         if (CardPanels[k])
             CardPanels[k]->Hide();
 }

@@ -3,6 +3,7 @@
 // the automatic login, and the resets between games.
 #include "canvas.h"
 
+#include "gametimings.h"
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "core/application.h"
@@ -16,7 +17,6 @@
 #include <exception>
 
 namespace {
-constexpr int64_t kPostGameWaitMs = 30 * 1000;
 // The most seconds one tick counts: more than the longest countdown a host may announce, so a
 // longer stop has crossed every step before the start anyway.
 constexpr int64_t kMostSecondsATick = 2LL * 24 * 3600;
@@ -41,14 +41,7 @@ void TForm1::HandleGameLine(int kind, const String& line)
         if (!LoggedIn)
             return;
         BuyersDigit(line);   // a line without its digit stops here, on the waiting channel
-        OnWaitingChannel = false;
-        CountdownOn = true;
-        SilenceSeconds = 0;
-        WaitChannelArm = 0;
-        RestartSocket(4);
-        GameChannelArm = SecondsToStart;
-        ConnectRetries = 0;
-        OpenSocket(3, "6000");
+        MoveToGameChannel();
         return;
     case hmGameStart:
     case hmGameStartBeep:
@@ -78,6 +71,18 @@ void TForm1::HandleGameLine(int kind, const String& line)
     }
 }
 
+void TForm1::MoveToGameChannel()
+{
+    OnWaitingChannel = false;
+    CountdownOn = true;
+    SilenceSeconds = 0;
+    WaitChannelArm = 0;
+    RestartSocket(4);
+    GameChannelArm = SecondsToStart;
+    ConnectRetries = 0;
+    OpenSocket(3, "6000");
+}
+
 void TForm1::HandleSalesStatus(const String& line)
 {
     // The host's acknowledgements on the game channel only show that it is there; they carry no
@@ -87,8 +92,7 @@ void TForm1::HandleSalesStatus(const String& line)
     // 1-2
     GameNumber = HostField(line, '8');
     if (!CardsMatchGame(GameNumber)) {
-        ResetWithoutCards();
-        ShowMessage(kOtherGameMessage);
+        LogOffCardsOfAnotherGame();
         return;
     }
     // 3-6
@@ -100,13 +104,18 @@ void TForm1::HandleSalesStatus(const String& line)
     // 7: the rest opens the sales of the coming game, once.
     if (SalesStatusSeen)
         return;
+    // 8-14: a countdown that cannot be read opens nothing.
+    OpenSales(CountdownField(line, '4'));
+}
+
+void TForm1::OpenSales(int secondsToStart)
+{
     // 8-9
-    SecondsToStart = CountdownField(line, '4');
+    SecondsToStart = secondsToStart;
     LoggedIn = true;
     SalesStatusSeen = true;
     // 10-12
-    for (int k = 1; k <= 10; ++k)
-        CardPanels[k]->Hide();
+    HideCardPanels();
     BuyAllowed = true;
     CardCountAllowed = true;
     Panel18->Show();
@@ -122,6 +131,12 @@ void TForm1::HandleSalesStatus(const String& line)
     Refresh1Click(this);
 }
 
+void TForm1::LogOffCardsOfAnotherGame()
+{
+    ResetWithoutCards();
+    ShowMessage(kOtherGameMessage);
+}
+
 void TForm1::HandleGameStart(int kind, const String& line)
 {
     // 1-3
@@ -130,8 +145,7 @@ void TForm1::HandleGameStart(int kind, const String& line)
     SilenceSeconds = 0;
     GameNumber = HostField(line, '8');
     if (!CardsMatchGame(GameNumber)) {
-        ResetWithoutCards();
-        ShowMessage(kOtherGameMessage);
+        LogOffCardsOfAnotherGame();
         return;
     }
     // Everything the reveal reads is in place before it is armed and before any transfer can
@@ -181,6 +195,20 @@ void TForm1::HideBuyElements()
         c->Hide();
 }
 
+void TForm1::CloseCardCounts()
+{
+    CardCountAllowed = false;
+    for (TControl* c : std::initializer_list<TControl*>{s1image, s2image, s3image, s4image, s1text})
+        c->Hide();
+}
+
+void TForm1::CloseSales()
+{
+    BuyAllowed = false;
+    CardCountAllowed = false;
+    HideBuyElements();
+}
+
 void TForm1::Timer1Timer(TObject*)
 {
     // A tick counts the whole seconds that have passed on the program's clock: after the
@@ -218,51 +246,47 @@ bool TForm1::CountSecond(bool& watched)
     // 5
     SecondsToStart -= 1;
     const int s = SecondsToStart;
-    if (s == 44)
+    if (s == kLastCallAt)
         PlayOrBeep("lastcall.wav");
-    if (s == 30)
+    if (s == kNoMoreSalesAt)
         PlayOrBeep("nosales.wav");
-    if (s < 35) {
-        CardCountAllowed = false;
-        for (TControl* c : std::initializer_list<TControl*>{s1image, s2image, s3image, s4image, s1text})
-            c->Hide();
-    }
-    if (s < 25) {
-        BuyAllowed = false;
+    if (s < kCardCountClosesBelow)
+        CloseCardCounts();
+    if (s < kBuyClosesBelow) {
         RequestBusy = false;   // a request that never got its reply no longer blocks the channel
-        CardCountAllowed = false;
-        HideBuyElements();
+        CloseSales();
     }
-    if (s >= 5) {
+    if (s >= kStartDecidedBelow) {
         const int minutes = s / 60;
         const int seconds = s - 60 * minutes;
         CallField->SetCaption(IntToStr(minutes) + (seconds < 10 ? ":0" : ":") + IntToStr(seconds));
         return true;
     }
     if (CardBought) {
-        LoadInstalledPicture(AdSpace2, "logo.gif");
-        AdSpace2->Repaint();
-        AdSpace2->Hide();
-        status->SetCaption(GetText(1306));
-        Panel7->Show();
-        Ani2Panel->Show();
-        ballpanel->Show();
-        BuyAllowed = false;
-        CardCountAllowed = false;
-        HideBuyElements();
-        CountdownOn = false;
+        WaitForGameStart();
     } else if (BuyAwaitingReply()) {
         // The host has the buy and has not answered it yet: its answer, the end of its
         // connection or the reply bound decides whether the player plays this game. The
         // countdown goes on asking until then.
-        BuyAllowed = false;
-        CardCountAllowed = false;
-        HideBuyElements();
+        CloseSales();
         ShowBuyBeingConfirmed();
     } else {
         ResetWithoutCards();
     }
     return Timer1->Enabled();
+}
+
+void TForm1::WaitForGameStart()
+{
+    LoadInstalledPicture(AdSpace2, "logo.gif");
+    AdSpace2->Repaint();
+    AdSpace2->Hide();
+    status->SetCaption(GetText(1306));   // "Sales are closed - the game is about to start. Good luck!"
+    Panel7->Show();
+    Ani2Panel->Show();
+    ballpanel->Show();
+    CloseSales();
+    CountdownOn = false;
 }
 
 void TForm1::StartGame()
@@ -274,7 +298,7 @@ void TForm1::StartGame()
     // A start that comes while the countdown still runs ends the countdown: its last seconds
     // must not log off or reset a game that is being played.
     CountdownOn = false;
-    status->SetCaption(GetText(1308));
+    status->SetCaption(GetText(1308));   // "The game has started."
     PlayOrBeep("starting.wav");
     ConnecttoGame1->SetEnabled(false);
     // 3
@@ -285,15 +309,13 @@ void TForm1::StartGame()
     ballpanel->Show();
     CallField->Show();
     CallField->SetCaption("0");
-    calllabel->SetCaption(GetText(1400));
+    calllabel->SetCaption(GetText(1400));   // "Calls"
     // 4
     BingoSoundPending = true;
     RevealCountdown = RevealPeriod;
     RevealRunning = true;
     // 5
-    BuyAllowed = false;
-    CardCountAllowed = false;
-    HideBuyElements();
+    CloseSales();
     adspace1->Hide();
     Panel11->Show();
     recent->Show();
@@ -312,8 +334,8 @@ void TForm1::StartGame()
 void TForm1::BingoCalled()
 {
     // 1-2
-    RevealCountdown = 30;
-    status->SetCaption(GetText(1316));
+    RevealCountdown = kTicksAfterBingo;
+    status->SetCaption(GetText(1316));   // "BINGO has been called!"
     machineimage->Show();
     // 4-6 before the pictures: a fetch of the pattern picture runs the message loop, and a
     // reveal step that falls due meanwhile must find the bingo taken and end the game.
@@ -334,12 +356,17 @@ void TForm1::BingoCalled()
 void TForm1::GameOver() { EndGame(true); }
 void TForm1::TerminateGame() { EndGame(false); }
 
+void TForm1::StopReveal()
+{
+    RevealRunning = false;
+    balltimer->SetEnabled(false);
+}
+
 void TForm1::EndGame(bool played)
 {
     // The reveal stops first: a picture fetch below runs timer ticks, and none of them may take
     // another reveal step of the game that is ending.
-    RevealRunning = false;
-    balltimer->SetEnabled(false);
+    StopReveal();
     // 1-3: the pictures of the installation, which are never fetched.
     Panel7->Hide();
     if (played)
@@ -357,10 +384,10 @@ void TForm1::EndGame(bool played)
     GameRunning = false;
     ConnecttoGame1->SetEnabled(true);
     CardsPurchased = false;
-    RevealCountdown = 15;
+    RevealCountdown = kTicksAfterGame;
+    // "Game over." or "Game terminated - the call information was not received."
     status->SetCaption(GetText(played ? 1303 : 1301));
-    for (int k = 1; k <= 10; ++k)
-        CardPanels[k]->Hide();
+    HideCardPanels();
     Panel18->Hide();
     LayoutCards();
     button4->Hide();
@@ -369,38 +396,17 @@ void TForm1::EndGame(bool played)
     OnWaitingChannel = true;
     LoggedIn = false;
     SalesStatusSeen = false;
-    // 11-12: the winners of this game, asked for before the reset forgets its number.
+    // 11-12: the winners of this game, asked for before the reset forgets its number. A box that
+    // tells of another request runs the message loop.
     if (played)
         RequestWinners(GameNumber);
     CLEARALL();
     // 13-15
-    status->Show();
-    status->SetCaption(GetText(played ? 1304 : 1301));
-    PostGameDeadline = Clock::Current().NowMs() + kPostGameWaitMs;
-    PostGameWait = true;
-    lplayers->SetCaption("");
+    EnterPostGameWait(played);
     // 16: with the credits used up the player is logged off and not logged in again.
     const bool creditsUsedUp = Balance == "0.00";
-    if (creditsUsedUp) {
-        OnWaitingChannel = true;
-        BuyAllowed = false;
-        CardCountAllowed = false;
-        HideBuyElements();
-        CardBought = false;
-        button4->Hide();
-        lplayers->SetCaption("");
-        CLEARALL();
-        status->SetCaption(GetText(1302));
-        for (int k = 1; k <= 10; ++k)
-            CardPanels[k]->Hide();
-        Panel18->Hide();
-        LayoutCards();
-        Timer1->SetEnabled(false);
-        // No wait is left behind to log in by itself after the player's next manual login.
-        PostGameWait = false;
-        LoggedIn = false;
-        SalesStatusSeen = false;
-    }
+    if (creditsUsedUp)
+        LogOffCreditsUsedUp();
     // 4 and 15 last: these two may fetch their pictures, which runs the message loop, and the
     // game has ended whole before that (a host that does not answer cannot hold it open).
     LoadAdSpace2(AdSpace2Picture());
@@ -408,6 +414,47 @@ void TForm1::EndGame(bool played)
     LoadPatternGrid("grid.gif");
     if (creditsUsedUp && played && marketdialog)
         marketdialog->Show();
+}
+
+void TForm1::EnterPostGameWait(bool played)
+{
+    status->Show();
+    // "Game over - the next game starts soon." or "Game terminated - the call information was
+    // not received."
+    status->SetCaption(GetText(played ? 1304 : 1301));
+    PostGameDeadline = Clock::Current().NowMs() + kPostGameWaitMs;
+    PostGameWait = true;
+    lplayers->SetCaption("");
+}
+
+void TForm1::LogOffCreditsUsedUp()
+{
+    // Again after the winners' request, whose box runs the message loop.
+    OnWaitingChannel = true;
+    LeaveComingGame();
+    LogOff();
+    LayoutCards();
+    // No wait is left behind to log in by itself after the player's next manual login.
+    PostGameWait = false;
+}
+
+void TForm1::LeaveComingGame()
+{
+    CloseSales();
+    CardBought = false;
+    button4->Hide();
+}
+
+void TForm1::LogOff()
+{
+    lplayers->SetCaption("");
+    CLEARALL();
+    status->SetCaption(GetText(1302));   // "You have been logged off. Log in again to join the next game."
+    HideCardPanels();
+    Panel18->Hide();
+    Timer1->SetEnabled(false);
+    LoggedIn = false;
+    SalesStatusSeen = false;
 }
 
 void TForm1::ResetWithoutCards()
@@ -420,29 +467,16 @@ void TForm1::ResetWithoutCards()
     RestartSocket(4);
     OnWaitingChannel = true;
     // No game is left running or waiting, so nothing keeps the player from logging in again.
-    RevealRunning = false;
+    StopReveal();
     GameRunning = false;
     PostGameWait = false;
-    balltimer->SetEnabled(false);
     Panel7->Hide();
-    // 2-4
-    HideBuyElements();
-    BuyAllowed = false;
-    CardCountAllowed = false;
-    CardBought = false;
-    button4->Hide();
+    // 2-4: the grid's fetch runs the message loop while the player is still logged in.
+    LeaveComingGame();
     LoadPatternGrid("grid.gif");
-    lplayers->SetCaption("");
-    CLEARALL();
-    // 5-7
-    for (int k = 1; k <= 10; ++k)
-        CardPanels[k]->Hide();
-    status->SetCaption(GetText(1302));
-    Panel18->Hide();
+    // 4-7
+    LogOff();
     GridPanel1->Hide();
-    Timer1->SetEnabled(false);
-    LoggedIn = false;
-    SalesStatusSeen = false;
     CountdownOn = true;
     if (logindialog)
         logindialog->Show();
@@ -454,9 +488,9 @@ void TForm1::ResetForNextGame()
     cardid1->SetCaption("------.-----.-----");
     CurrentCard = 1;
     CardLabel->SetCaption("1");
-    status->SetCaption(GetText(1307));
+    status->SetCaption(GetText(1307));   // "Logging in to the next game..."
     CallField->SetCaption("0");
-    calllabel->SetCaption(GetText(120));
+    calllabel->SetCaption(GetText(120));   // "Time"
     if (logindialog)
         logindialog->AutoLogin();
     LoadAdPicture(LogoPicture());
@@ -490,10 +524,10 @@ void TForm1::CLEARALL()
     // A reset leaves no purchase behind, so nothing keeps the player from connecting again.
     ConnecttoGame1->SetEnabled(true);
     // 5-7
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kCardSlots; ++k)
         SlotCard(k)->ClearCards();
     ClearBoard();
-    calllabel->SetCaption(GetText(120));
+    calllabel->SetCaption(GetText(120));   // "Time"
     button4->SetCaption("Bingo!");
     Label5->SetCaption("");
     Label8->SetCaption("");

@@ -2,6 +2,7 @@
 // the one media player; sounds asked for while one plays wait in soundque and follow in order.
 #include "canvas.h"
 
+#include "gametimings.h"
 #include "core/application.h"
 #include "core/checked.h"
 #include "media/mediaplayer.h"
@@ -48,7 +49,7 @@ static void StartOrQueue(TForm1& f, const String& path)
     } catch (const std::exception&) {
         App().MessageBox("ErrorCode: 0\r\n" + f.MediaPlayer1->ErrorMessage(), App().Title, mbOK);
         f.SoundOn = "FALSE";
-        f.RevealPeriod = 10;
+        f.RevealPeriod = kRevealPeriodSoundOff;
         f.SaveDefaults();
     }
 }
@@ -180,7 +181,7 @@ void TForm1::TurnSoundON1Click(TObject*)
 {
     SoundsMuted = false;
     SoundOn = "TRUE";
-    RevealPeriod = 9;
+    RevealPeriod = kRevealPeriodSoundOn;
     SaveDefaults();
     PlayWave("Welcome");
 }
@@ -190,7 +191,7 @@ void TForm1::OFF1Click(TObject*)
     // Nothing is stopped: the sound that plays ends normally and the queued ones follow.
     Beep();
     SoundOn = "FALSE";
-    RevealPeriod = 10;
+    RevealPeriod = kRevealPeriodSoundOff;
     SaveDefaults();
 }
 
