@@ -8,6 +8,7 @@
 #include "core/application.h"
 #include "core/exceptions.h"
 #include "dialogs/winnersbox.h"
+#include "gametimings.h"
 #include "hostcheck.h"
 #include "hostprotocol.h"
 #include "langutils.h"
@@ -17,9 +18,6 @@
 #include "ui/eproundbtn.h"
 
 namespace {
-// The seconds before the start from which a player without a bought card is logged off.
-constexpr int kLastSecondsWithoutCard = 5;
-
 // The card-count buttons all send the same request; the kind says how many faces to show.
 void AskForSlot(TForm1& f, int kind)
 {
@@ -215,7 +213,7 @@ void TForm1::LogOffWithoutCardIfDue()
 {
     if (CardBought)
         return;
-    if (GameRunning || (CountdownOn && LoggedIn && SecondsToStart < kLastSecondsWithoutCard))
+    if (GameRunning || (CountdownOn && LoggedIn && SecondsToStart < kStartDecidedBelow))
         ResetWithoutCards();
 }
 
