@@ -208,6 +208,8 @@ void TMediaPlayer::Play()
     d_->draining = false;
     d_->playNotify = notify;
     d_->out->Resume();
+    if (g_history.size() >= MaxPlayHistory)
+        g_history.erase(g_history.begin());
     g_history.push_back(FileName);
     d_->poll.start();
     Succeeded();

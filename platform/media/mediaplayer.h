@@ -80,7 +80,9 @@ public:
     int Length() const;
     int Position() const;
 
-    // Every file started by Play in this process, oldest first (read by tests).
+    // The files started by Play in this process, oldest first (read by tests): the latest
+    // MaxPlayHistory of them, so a long run of the program keeps no more than that.
+    static constexpr size_t MaxPlayHistory = 1000;
     static const std::vector<String>& PlayHistory();
     static void ClearPlayHistory();
 
