@@ -6,6 +6,7 @@
 // event loop and run through the event dispatch, never on SDL's audio thread.
 #include "core/exceptions.h"
 #include "core/sysutils.h"
+#include "media/wavefile.h"
 #include "ui/controls.h"
 
 #include <cstdint>
@@ -30,16 +31,7 @@ enum TMPError {
     mpeNoDevice = 320,       // no audio output could be opened
 };
 
-// The bounds of a sound the player takes, whatever its file claims: the file's size, its sample
-// rate and channels, how long it plays and what it decodes to. A file outside them is refused
-// (mpeInvalidFile) before its sound is read, so a small file of a very low rate cannot ask
-// for gigabytes of converted sound. The program's own sounds last a few seconds.
-constexpr int64_t kMaxWaveFileBytes = 32 * 1024 * 1024;
-constexpr int64_t kMaxWaveDecodedBytes = 32 * 1024 * 1024;
-constexpr int kMinWaveRate = 4000;
-constexpr int kMaxWaveRate = 96000;
-constexpr int kMaxWaveChannels = 8;
-constexpr int kMaxWavePlayMs = 120 * 1000;
+// The bounds of a sound the player takes (kMaxWaveFileBytes and the rest) are wavefile.h's.
 
 // A command of the player that could not be carried out; the text is the player's ErrorMessage.
 class EMCIDeviceError : public Exception {
@@ -88,7 +80,9 @@ public:
     int Length() const;
     int Position() const;
 
-    // Every file started by Play in this process, oldest first (read by tests).
+    // The files started by Play in this process, oldest first (read by tests): the latest
+    // MaxPlayHistory of them, so a long run of the program keeps no more than that.
+    static constexpr size_t MaxPlayHistory = 1000;
     static const std::vector<String>& PlayHistory();
     static void ClearPlayHistory();
 
@@ -112,5 +106,5 @@ String MediaErrorText(int code);
 
 // Whether the file is a wave file that the player can open (the same reading and bounds as
 // Open, without an audio output): a page of text saved under a sound's name is not one, nor is
-// a sound outside the bounds above.
+// a sound outside the bounds of wavefile.h.
 bool IsWaveFile(const String& fileName);

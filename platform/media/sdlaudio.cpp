@@ -2,9 +2,14 @@
 
 #include <dlfcn.h>
 
+namespace {
+SdlAudioApi api;
+}
+
+const SdlAudioApi& Sdl() { return api; }
+
 const SdlAudioApi* SdlAudio(String& why)
 {
-    static SdlAudioApi api;
     static bool tried = false;
     static String failure;
     if (!tried) {

@@ -23,3 +23,7 @@ struct SdlAudioApi {
 // The functions, loaded on the first call; nullptr, with why set, when the library or one of
 // its functions cannot be had (then no sound can be read or played).
 const SdlAudioApi* SdlAudio(String& why);
+
+// The same functions for code that runs only after SdlAudio has succeeded (a sound was read or
+// the output opened); before that every one of them is null.
+const SdlAudioApi& Sdl();

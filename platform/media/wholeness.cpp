@@ -1,5 +1,7 @@
 #include "wholeness.h"
 
+#include "media/wavefile.h"
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -152,32 +154,24 @@ bool IsWholeBmp(const unsigned char* data, size_t size)
 
 bool IsWholeWave(const unsigned char* data, size_t size)
 {
-    size_t at = 0;
-    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0) {
+    const size_t start = WaveFormStart(data, size);
+    if (start == 0)
+        return false;
+    if (start == 12) {
         // The form's own length, short of at most the pad byte some writers leave off.
         const uint64_t form = uint64_t(Le32(data + 4)) + 8;
         if (form > uint64_t(size) + 1)
             return false;
-        at = 12;
-    } else if (size >= 4 && std::memcmp(data, "WAVE", 4) == 0) {
-        at = 4;   // a wave form without its RIFF header, which the player also takes
-    } else {
-        return false;
     }
     // The chunks up to the sound's own: each as long as it says, the sound's data too.
-    while (size - at >= 8) {
-        const uint64_t length = Le32(data + at + 4);
-        const bool sound = std::memcmp(data + at, "data", 4) == 0;
-        at += 8;
-        if (length > size - at)
+    bool whole = false;
+    WalkWaveChunks(data, size, start, [&whole](const WaveChunk& chunk) {
+        if (!chunk.Whole())
             return false;
-        if (sound)
-            return true;
-        at += size_t(length) + (length & 1);
-        if (at > size)
-            return false;
-    }
-    return false;
+        whole = chunk.Is("data");
+        return !whole;
+    });
+    return whole;
 }
 
 bool IsWholeMediaFile(const String& path, const String& asName, int64_t maxBytes)

@@ -21,6 +21,16 @@
 namespace {
 int g_liveSockets = 0;
 
+// The most a connection keeps received and not yet read: bounds what piles up while a handler
+// waits in a nested loop (a full buffer makes the peer wait instead of growing memory).
+constexpr qint64 kSocketReadBufferBytes = 64 * 1024;
+
+// How long a closed connection waits for its peer to answer the close before it is cut.
+constexpr int kCloseWaitMs = 5000;
+
+// The highest TCP port number.
+constexpr int kMaxPort = 65535;
+
 // The network socket of one connection attempt, counted so tests can see closed ones freed.
 class PackSocket : public QTcpSocket {
 public:
@@ -156,7 +166,7 @@ QHostAddress ResolveAddress(const String& address)
 quint16 PortNumber(const String& port)
 {
     int value = 0;
-    if (!TryStrToInt(Trim(port), value) || value < 1 || value > 65535)
+    if (!TryStrToInt(Trim(port), value) || value < 1 || value > kMaxPort)
         throw ESockError("Socket error: invalid port '" + port + "'");
     return static_cast<quint16>(value);
 }
@@ -173,9 +183,7 @@ void TBasicClientSocket::Open()
     socket_.Reset();
     const unsigned gen = socket_.generation_;
     auto* s = new PackSocket;
-    // Bounds what piles up while a handler waits in a nested loop: a full buffer makes the
-    // peer wait instead of growing memory.
-    s->setReadBufferSize(64 * 1024);
+    s->setReadBufferSize(kSocketReadBufferBytes);
     socket_.Attach(s);
     // The signals only note what happened; the handlers run from events of their own.
     QObject::connect(s, &QTcpSocket::connected, s, [this, gen] { Later(&TBasicClientSocket::Connected, gen); });
@@ -277,7 +285,7 @@ void TBasicClientSocket::Close()
         } else {
             QObject::connect(s, &QTcpSocket::disconnected, s, [s] { Release(s); });
             // A peer that never answers the close does not keep the socket forever.
-            QTimer::singleShot(5000, s, [s] {
+            QTimer::singleShot(kCloseWaitMs, s, [s] {
                 s->abort();
                 Release(s);
             });

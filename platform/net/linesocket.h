@@ -22,9 +22,11 @@ public:
     TLineSocket(const TLineSocket&) = delete;
     TLineSocket& operator=(const TLineSocket&) = delete;
 
+    // The bounds of a line buffer (SetReadBufferSize, SetWriteBufferSize), in bytes: the
+    // longest line read or written, with its CR LF.
     static constexpr int MinBufferSize = 3;          // one byte and CR LF
-    static constexpr int MaxBufferSize = 1 << 20;
-    static constexpr int DefaultBufferSize = 2048;
+    static constexpr int MaxBufferSize = 1 << 20;    // 1 MiB
+    static constexpr int DefaultBufferSize = 2048;   // the pack's own default
 
     // 0 after a successful connect; the Winsock error number of the last failure otherwise.
     int LastError() const { return lastError_; }

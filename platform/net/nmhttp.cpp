@@ -28,6 +28,24 @@ const CurlApi* curl = nullptr;
 // server sends, so an endless header cannot hold a transfer for ever.
 constexpr int64_t kMaxHeaderBytes = 1024 * 1024;
 
+// HTTP's own port: a component whose Port is this one (or 0) leaves the URL as it is.
+constexpr int kHttpDefaultPort = 80;
+
+// The most of a refused redirect's target that its error text quotes.
+constexpr int kShownLocationChars = 200;
+
+// Redirects followed within one call before the transfer fails.
+constexpr long kMaxRedirects = 10;
+
+// libcurl's receive buffer. Each turn of the wait loop reads one buffer; with the default 16 KB
+// a fast transfer spends much of its time turning the loop (and handling events) rather than
+// receiving.
+constexpr long kReceiveBufferBytes = 512L * 1024;
+
+// The longest one turn of the wait loop waits on the transfers' sockets before it handles the
+// program's other events again.
+constexpr int kPollWaitMs = 5;
+
 // One multi handle for every transfer of the program, so a transfer started from an event
 // handled inside another transfer's wait does not stall the outer one.
 struct CurlHub {
@@ -80,6 +98,7 @@ struct TNMHTTP::Transfer {
     String base;                // the URL asked for, with the port it is asked on
     String origin;              // its server, when redirects must stay there (empty: any)
     int responseStatus = 0;     // of the response whose header is being read
+    String post;                // a form post's body, which libcurl reads while it sends
 
     void Heard(size_t n = 0)
     {
@@ -176,6 +195,21 @@ struct TNMHTTP::Transfer {
         return flushed;
     }
 
+    // Creates the body file anew for the body that begins, after closing the one that an earlier
+    // response of this transfer (a redirect's) began; false when either fails.
+    bool OpenBodyFile()
+    {
+        if (file && !CloseFile())
+            return false;
+        file = std::fopen(path.c_str(), "wb");
+        if (!file) {
+            FileFailed();
+            return false;
+        }
+        fileCreated = true;
+        return true;
+    }
+
     void Publish()
     {
         if (*alive) {
@@ -262,7 +296,7 @@ struct TransferAccess {
             // Refused before libcurl follows it: nothing is sent to the other server, and its
             // reply is never taken for this one's.
             if (ServerOf(t->base, location) != t->origin)
-                return t->Fail(heRedirectedElsewhere, "it redirects to another server: " + Copy(location, 1, 200));
+                return t->Fail(heRedirectedElsewhere, "it redirects to another server: " + Copy(location, 1, kShownLocationChars));
         } else if (const THeaderLength kind = ReadContentLength(line, length); kind != THeaderLength::NotALength) {
             if (kind == THeaderLength::Unreadable)
                 return t->Fail(heBadLength, "its length cannot be read");
@@ -276,16 +310,8 @@ struct TransferAccess {
             // file of an earlier transfer is replaced.
             if (t->cap >= 0 && t->total > t->cap)
                 return t->Refuse(t->total);
-            if (t->fileMode) {
-                if (t->file && !t->CloseFile())
-                    return 0;
-                t->file = std::fopen(t->path.c_str(), "wb");
-                if (!t->file) {
-                    t->FileFailed();
-                    return 0;
-                }
-                t->fileCreated = true;
-            }
+            if (t->fileMode && !t->OpenBodyFile())
+                return 0;
             t->Publish();
         }
         return n;
@@ -412,7 +438,10 @@ void TNMHTTP::Abort()
         current_->abortRequested = true;
 }
 
-void TNMHTTP::Run(const String& urlText, const String* postData)
+// The URL of a request as it is asked, once the component may start it: not empty, no transfer
+// running, the program not ending, no control character; without a scheme it is "http://".
+// Loads libcurl the first time. urlHasPort tells whether the URL names its own port.
+String TNMHTTP::RequestUrl(const String& urlText, bool& urlHasPort) const
 {
     if (Trim(urlText).empty())
         throw EHTTPError("HTTP error: no URL given");
@@ -440,11 +469,17 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         throw EHTTPError("HTTP error: invalid URL " + urlText);
     }
     char* portPart = nullptr;
-    const bool urlHasPort = curl->url_get(parsed, CURLUPART_PORT, &portPart, 0) == CURLUE_OK;
+    urlHasPort = curl->url_get(parsed, CURLUPART_PORT, &portPart, 0) == CURLUE_OK;
     curl->free(portPart);
     curl->url_cleanup(parsed);
+    return url;
+}
 
-    Transfer t;
+// The transfer's bounds and names from the component's settings: its clocks, the body's
+// bound, the URL with the port it is asked on, the server redirects must stay on, and in file
+// mode the body file's path (the file itself is created when the body's header has arrived).
+void TNMHTTP::SetUpTransfer(Transfer& t, const String& url, const String& urlText, bool urlHasPort, const String* postData)
+{
     t.self = this;
     t.alive = alive_;
     t.fileMode = InputFileMode;
@@ -458,7 +493,7 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     t.minRate = MinBytesPerSecond > 0 ? MinBytesPerSecond : 0;
     t.rateWindowMs = RateWindowMs > 0 ? RateWindowMs : 0;
     t.base = url;
-    if (!urlHasPort && Port != 0 && Port != 80) {
+    if (!urlHasPort && Port != 0 && Port != kHttpDefaultPort) {
         CURLU* u = curl->url();
         char* withPort = nullptr;
         if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
@@ -478,66 +513,116 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
             throw EHTTPError("HTTP error: no body file named");
         t.path = LocalPath(Body);
     }
-    const String post = postData ? *postData : String();
+    t.post = postData ? *postData : String();
+}
 
-    CURL* easy = curl->easy_init();
-    if (!easy)
-        throw EHTTPError("HTTP error: out of resources");
-    t.easy = easy;
-    // However this call is left (its own error, or one raised by an event handled in its wait),
-    // the transfer is taken off the wire once, its file is closed and the component is free.
-    struct Release {
-        TNMHTTP* self;
-        Transfer& t;
-        curl_slist* headers = nullptr;
-        bool done = false;
-        void Now()
-        {
-            if (done)
-                return;
-            done = true;
-            Active().erase(&t);
-            curl->multi_remove_handle(Hub().multi, t.easy);
-            curl->easy_cleanup(t.easy);
-            curl->slist_free_all(headers);
-            if (t.file)
-                t.CloseFile();
-            if (*t.alive && self->current_ == &t) {
-                self->current_ = nullptr;
-                self->busy_ = false;
-            }
+// However a call is left (its own error, or one raised by an event handled in its wait), the
+// transfer is taken off the wire once, its file is closed and the component is free.
+struct TransferRelease {
+    TNMHTTP* self;
+    TNMHTTP::Transfer& t;
+    curl_slist* headers = nullptr;
+    bool done = false;
+    void Now()
+    {
+        if (done)
+            return;
+        done = true;
+        Active().erase(&t);
+        curl->multi_remove_handle(Hub().multi, t.easy);
+        curl->easy_cleanup(t.easy);
+        curl->slist_free_all(headers);
+        if (t.file)
+            t.CloseFile();
+        if (*t.alive && self->current_ == &t) {
+            self->current_ = nullptr;
+            self->busy_ = false;
         }
-        ~Release() { Now(); }
-    } release{this, t};
+    }
+    ~TransferRelease() { Now(); }
+};
+
+namespace {
+// The easy handle's options: HTTP/1.0 to the URL, redirects, no proxy, the connect bound, the
+// callbacks of the transfer, and a form post's body.
+void SetOptions(TNMHTTP::Transfer& t, const TNMHTTP& http, const String& url, bool urlHasPort, bool post,
+                curl_slist*& headers)
+{
+    CURL* easy = t.easy;
     curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Each turn of the wait loop reads one buffer; with the default 16 KB a fast transfer spends
-    // much of its time turning the loop (and handling events) rather than receiving.
-    curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     // The component connects directly, as it always has; proxy variables of the environment
     // must not send the player's login elsewhere.
     curl->easy_setopt(easy, CURLOPT_PROXY, "");
-    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(http.ConnectTimeoutMs));
     curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferAccess::OnHeader);
     curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TransferAccess::OnWrite);
     curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl->easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    if (!urlHasPort && Port != 0 && Port != 80)
-        curl->easy_setopt(easy, CURLOPT_PORT, static_cast<long>(Port));
-    if (postData) {
+    if (!urlHasPort && http.Port != 0 && http.Port != kHttpDefaultPort)
+        curl->easy_setopt(easy, CURLOPT_PORT, static_cast<long>(http.Port));
+    if (post) {
         curl->easy_setopt(easy, CURLOPT_POST, 1L);
-        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, post.c_str());
-        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
-        release.headers = curl->slist_append(release.headers, "Content-Type: application/x-www-form-urlencoded");
-        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, release.headers);
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, t.post.c_str());
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.post.size()));
+        headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
+}
 
+// The nested loop: the transfer moves on while every other event is handled, until it is done
+// (finished by libcurl, or ended by Pump on one of its bounds).
+void DriveTransfer(TNMHTTP::Transfer& t)
+{
+    while (!t.done) {
+        Pump();
+        if (t.done)
+            break;
+        curl->multi_poll(Hub().multi, nullptr, 0, kPollWaitMs, nullptr);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// How a transfer that is done ended: the component's own end first, then a callback's fault,
+// then the body file, then what libcurl said.
+THTTPEnd EndOf(const TNMHTTP::Transfer& t)
+{
+    if (t.end != heNone)
+        return t.end;
+    if (t.fault != heNone)
+        return t.fault;
+    if (t.fileError)
+        return heBodyFileError;
+    if (t.result == CURLE_OK)
+        return heComplete;
+    if (t.result == CURLE_COULDNT_RESOLVE_HOST || t.result == CURLE_COULDNT_RESOLVE_PROXY)
+        return heInvalidHost;
+    if (t.result == CURLE_URL_MALFORMAT || (t.result == CURLE_UNSUPPORTED_PROTOCOL && !t.gotStatus))
+        return heInvalidUrl;
+    if (t.gotStatus)
+        return heCut;   // the reply had begun: short of its length, a cut chunk, a reset
+    return heConnectionFailed;
+}
+
+// A body that stopped short is no file: what this transfer began to write goes again.
+void RemoveUnfinishedBody(const TNMHTTP::Transfer& t, THTTPEnd end)
+{
+    if (t.fileCreated && end != heComplete) {
+        std::error_code ec;
+        std::filesystem::remove(t.path, ec);
+    }
+}
+}
+
+void TNMHTTP::StartTransfer(Transfer& t)
+{
     busy_ = true;
     received_ = 0;
     total_ = 0;
@@ -545,53 +630,14 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     lastEnd_ = heNone;
     current_ = &t;
     Active().insert(&t);
-    curl->multi_add_handle(Hub().multi, easy);
+    curl->multi_add_handle(Hub().multi, t.easy);
+}
 
-    // The nested loop: the transfer moves on while every other event is handled.
-    while (!t.done) {
-        Pump();
-        if (t.done)
-            break;
-        curl->multi_poll(Hub().multi, nullptr, 0, 5, nullptr);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-
-    long code = 0;
-    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    release.Now();
-
-    THTTPEnd end = t.end;
-    if (end == heNone && t.fault != heNone)
-        end = t.fault;
-    if (end == heNone) {
-        if (t.fileError)
-            end = heBodyFileError;
-        else if (t.result == CURLE_OK)
-            end = heComplete;
-        else if (t.result == CURLE_COULDNT_RESOLVE_HOST || t.result == CURLE_COULDNT_RESOLVE_PROXY)
-            end = heInvalidHost;
-        else if (t.result == CURLE_URL_MALFORMAT || (t.result == CURLE_UNSUPPORTED_PROTOCOL && !t.gotStatus))
-            end = heInvalidUrl;
-        else if (t.gotStatus)
-            end = heCut;   // the reply had begun: short of its length, a cut chunk, a reset
-        else
-            end = heConnectionFailed;
-    }
-    // A body that stopped short is no file: what this transfer began to write goes again.
-    if (t.fileCreated && end != heComplete) {
-        std::error_code ec;
-        std::filesystem::remove(t.path, ec);
-    }
-    if (!*t.alive)
-        throw EAbort("HTTP transfer ended: its component went away");
-    received_ = t.received;
-    total_ = t.total;
-    status_ = static_cast<int>(code);
-    lastEnd_ = end;
-
+// A transfer that brought no whole reply: the handler of its kind runs, then the call raises
+// the error that says why (EAbort, which no box shows, when it was aborted).
+void TNMHTTP::RaiseEnd(const Transfer& t, THTTPEnd end, const String& urlText)
+{
     switch (end) {
-    case heComplete:
-        break;
     case heAborted:
         throw EAbort("HTTP transfer ended: the program is ending or the transfer was stopped");
     case heBodyFileError:
@@ -635,6 +681,19 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
         throw EHTTPError("HTTP error: connection failed (" + why + ")");
     }
     }
+}
+
+// The outcome of a transfer whose component still stands: what it received is published, an
+// end without a whole reply raises (RaiseEnd); a whole reply runs OnSuccess or OnFailure by its
+// status, then OnDisconnect.
+void TNMHTTP::Report(Transfer& t, THTTPEnd end, long code, const String& urlText)
+{
+    received_ = t.received;
+    total_ = t.total;
+    status_ = static_cast<int>(code);
+    lastEnd_ = end;
+    if (end != heComplete)
+        RaiseEnd(t, end, urlText);
     if (!t.fileMode)
         Body = std::move(t.text);
     if (status_ < 299) {
@@ -646,4 +705,28 @@ void TNMHTTP::Run(const String& urlText, const String* postData)
     }
     if (*t.alive)
         RunDropping(OnDisconnect);
+}
+
+void TNMHTTP::Run(const String& urlText, const String* postData)
+{
+    bool urlHasPort = false;
+    const String url = RequestUrl(urlText, urlHasPort);
+    Transfer t;
+    SetUpTransfer(t, url, urlText, urlHasPort, postData);
+    t.easy = curl->easy_init();
+    if (!t.easy)
+        throw EHTTPError("HTTP error: out of resources");
+    TransferRelease release{this, t};
+    SetOptions(t, *this, url, urlHasPort, postData != nullptr, release.headers);
+    StartTransfer(t);
+    DriveTransfer(t);
+
+    long code = 0;
+    curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+    release.Now();
+    const THTTPEnd end = EndOf(t);
+    RemoveUnfinishedBody(t, end);
+    if (!*t.alive)
+        throw EAbort("HTTP transfer ended: its component went away");
+    Report(t, end, code, urlText);
 }

@@ -121,8 +121,15 @@ public:
     struct Transfer;   // one running request (implementation detail)
 
 private:
+    // Get and Post: one transfer from start to outcome, in the steps below.
     void Run(const String& url, const String* postData);
+    String RequestUrl(const String& urlText, bool& urlHasPort) const;
+    void SetUpTransfer(Transfer& t, const String& url, const String& urlText, bool urlHasPort, const String* postData);
+    void StartTransfer(Transfer& t);
+    void Report(Transfer& t, THTTPEnd end, long code, const String& urlText);
+    [[noreturn]] void RaiseEnd(const Transfer& t, THTTPEnd end, const String& urlText);
     friend struct TransferAccess;
+    friend struct TransferRelease;
 
     bool busy_ = false;
     int64_t received_ = 0;

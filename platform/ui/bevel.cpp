@@ -4,6 +4,29 @@
 
 #include <QPainter>
 
+#include <utility>
+
+void DrawBevelEdge(QPainter& p, const QRect& q, const QColor& topLeft, const QColor& bottomRight)
+{
+    p.setPen(topLeft);
+    p.drawLine(q.topLeft(), q.topRight());
+    p.drawLine(q.topLeft(), q.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(q.bottomLeft(), q.bottomRight());
+    p.drawLine(q.topRight(), q.bottomRight());
+}
+
+void DrawBevel(QPainter& p, const QRect& r, TBevelCut cut, int width)
+{
+    if (cut == bvNone)
+        return;
+    QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
+    if (cut == bvLowered)
+        std::swap(light, dark);
+    for (int i = 0; i < width; ++i)
+        DrawBevelEdge(p, r.adjusted(i, i, -i - 1, -i - 1), light, dark);
+}
+
 TBevel::TBevel(TWinControl* parent) : TControl(parent, new PaintedWidget)
 {
     painted_ = static_cast<PaintedWidget*>(widget_);
@@ -21,20 +44,12 @@ void TBevel::Paint(QPainter& p)
     if (style_ == bsRaised)
         std::swap(light, dark);
     QRect r = widget_->rect().adjusted(0, 0, -1, -1);
-    auto box = [&](QRect q, QColor tl, QColor br) {
-        p.setPen(tl);
-        p.drawLine(q.topLeft(), q.topRight());
-        p.drawLine(q.topLeft(), q.bottomLeft());
-        p.setPen(br);
-        p.drawLine(q.bottomLeft(), q.bottomRight());
-        p.drawLine(q.topRight(), q.bottomRight());
-    };
     switch (shape_) {
-    case bsBox: box(r, dark, light); break;
+    case bsBox: DrawBevelEdge(p, r, dark, light); break;
     case bsFrame:
         // Etched: a dark frame with a light one one pixel inside and to the right.
-        box(r.adjusted(0, 0, -1, -1), dark, dark);
-        box(r.adjusted(1, 1, 0, 0), light, light);
+        DrawBevelEdge(p, r.adjusted(0, 0, -1, -1), dark, dark);
+        DrawBevelEdge(p, r.adjusted(1, 1, 0, 0), light, light);
         break;
     case bsTopLine:
         p.setPen(dark); p.drawLine(r.left(), 0, r.right(), 0);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -273,6 +274,24 @@ TEST_F(MediaPlayerTest, ASecondFileStartedFromTheNoticeFollowsTheFirst)
     EXPECT_EQ(TMediaPlayer::PlayHistory(), (std::vector<String>{"sounds\\B1.wav", "sounds\\B1a.wav"}));
     EXPECT_EQ(player.Mode(), mpStopped);
     EXPECT_EQ(player.FileName, "sounds\\B1a.wav");
+}
+
+TEST_F(MediaPlayerTest, ThePlayHistoryKeepsOnlyTheLatestPlaysHoweverManyThereAre)
+{
+    WriteWav(dir.File("a.wav"), 20);
+    WriteWav(dir.File("b.wav"), 20);
+    player.FileName = "a.wav";
+    player.Open();
+    for (size_t i = 0; i < TMediaPlayer::MaxPlayHistory + 50; ++i)
+        player.Play();
+    player.FileName = "b.wav";
+    player.Open();
+    player.Play();
+    const std::vector<String>& h = TMediaPlayer::PlayHistory();
+    ASSERT_EQ(h.size(), TMediaPlayer::MaxPlayHistory);
+    EXPECT_EQ(h.front(), "a.wav");
+    EXPECT_EQ(h.back(), "b.wav") << "the latest play is kept, the oldest went";
+    EXPECT_EQ(std::count(h.begin(), h.end(), String("a.wav")), std::ptrdiff_t(TMediaPlayer::MaxPlayHistory - 1));
 }
 
 TEST_F(MediaPlayerTest, OpeningAnotherFileWhilePlayingReplacesTheSound)
