@@ -2,14 +2,14 @@
 
 #include "codepage.h"
 #include "exceptions.h"
+#include "object.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 TApplication& App()
 {
@@ -18,12 +18,8 @@ TApplication& App()
 }
 
 namespace {
-// The boxes on the screen now, oldest first.
-std::vector<QPointer<QMessageBox>>& BoxesOnScreen()
-{
-    static std::vector<QPointer<QMessageBox>> boxes;
-    return boxes;
-}
+// Set while the program's static objects are made, before anything can show a box.
+constinit TApplicationScreen Display;
 
 // The answer of a box that is held back: the one that changes nothing.
 int HeldAnswer(TMsgButtons buttons)
@@ -107,58 +103,22 @@ int TApplication::ShowBox(const MessageRecord& rec, int heldAnswer)
     return ShowOnScreen(rec);
 }
 
-// Text from outside (a host's alias, a file name, a host field in a conversion error) is shown
-// as it stands: never as markup, never with a link that a click would hand to the opener.
 int TApplication::ShowOnScreen(const MessageRecord& rec)
 {
-    QMessageBox box;
-    box.setWindowTitle(AnsiToQ(rec.Caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(AnsiToQ(rec.Text));
-    if (rec.IsError)
-        box.setIcon(QMessageBox::Critical);
-    if (rec.Buttons == mbYesNo)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    else if (rec.Buttons == mbOKCancel)
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    else
-        box.setStandardButtons(QMessageBox::Ok);
-    ++modalDepth_;
-    BoxesOnScreen().emplace_back(&box);
-    struct Gone {
-        QMessageBox* box;
-        ~Gone()
-        {
-            auto& boxes = BoxesOnScreen();
-            boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
-                            [this](const QPointer<QMessageBox>& b) { return b.isNull() || b.data() == box; }),
-                boxes.end());
-        }
-    } gone{&box};
-    const int pressed = box.exec();
-    --modalDepth_;
-    switch (pressed) {
-    case QMessageBox::Yes:
-        return mrYes;
-    case QMessageBox::No:
-        return mrNo;
-    case QMessageBox::Cancel:
-        return mrCancel;
-    default:
-        return mrOk;
+    if (!Display.ShowBox) {
+        std::fprintf(stderr, "%s: %s\n", rec.Caption.c_str(), rec.Text.c_str());
+        return HeldAnswer(rec.Buttons);
     }
+    ++modalDepth_;
+    const int pressed = Display.ShowBox(rec);
+    --modalDepth_;
+    return pressed;
 }
 
 void TApplication::KeepBoxesOnTop()
 {
-    QMessageBox* last = nullptr;
-    for (const QPointer<QMessageBox>& box : BoxesOnScreen())
-        if (box && box->isVisible()) {
-            box->raise();
-            last = box.data();
-        }
-    if (last)
-        last->activateWindow();
+    if (Display.KeepBoxesOnTop)
+        Display.KeepBoxesOnTop();
 }
 
 void TApplication::HandleUnknownException() { HandleException(Exception("Unknown error")); }
@@ -166,8 +126,8 @@ void TApplication::HandleUnknownException() { HandleException(Exception("Unknown
 void TApplication::Beep()
 {
     ++beeps_;
-    if (!answerer_)
-        QApplication::beep();
+    if (!answerer_ && Display.Beep)
+        Display.Beep();
 }
 
 int TApplication::Run()
@@ -175,7 +135,7 @@ int TApplication::Run()
     if (terminated_)
         return 0;
     running_ = true;
-    const int rc = QApplication::exec();
+    const int rc = Display.Exec ? Display.Exec() : QCoreApplication::exec();
     running_ = false;
     return rc;
 }
@@ -186,7 +146,7 @@ void TApplication::Terminate()
     // Without a running loop (tests drive the windows themselves) there is nothing to leave, and
     // Qt would make every later loop return at once.
     if (running_)
-        QApplication::exit(0);
+        QCoreApplication::exit(0);
 }
 
 bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeoutMs)
@@ -224,7 +184,7 @@ bool TApplication::RunModalLoop(const std::function<bool()>& step, int realTimeo
     return done;
 }
 
-void TApplication::ProcessMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Dispatch(const std::function<void()>& handler) { Dispatch(App().CurrentSource(), handler); }
 
@@ -243,6 +203,12 @@ void Dispatch(const void* source, const std::function<void()>& handler)
     app.currentSource_ = outer;
 }
 
+void Fire(const TNotifyEvent& e, TObject* sender)
+{
+    if (e)
+        Dispatch(sender, [&] { e(sender); });
+}
+
 namespace {
 QObject* LoopContext()
 {
@@ -255,6 +221,8 @@ void PostToLoop(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(LoopContext(), std::move(fn), Qt::QueuedConnection);
 }
+
+void SetApplicationScreen(const TApplicationScreen& screen) { Display = screen; }
 
 void ShowMessage(const String& text) { App().MessageBox(text, App().Title, mbOK); }
 void Beep() { App().Beep(); }

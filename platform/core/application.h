@@ -1,6 +1,8 @@
 #pragma once
 // The application object: title, the default error box, message boxes with their test answerer,
-// the beep, and the one dispatch through which every event reaches the program.
+// the beep, and the one dispatch through which every event reaches the program. It needs the Qt
+// core alone: what it puts on the screen (the boxes, the beep) the widget layer gives it
+// (ui/messagebox.cpp, linked into every program that links the widget layer).
 #include "sysutils.h"
 
 #include <deque>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-class QApplication;
 
 // Button sets and answers of a message box.
 enum TMsgButtons { mbOK = 0, mbOKCancel = 1, mbYesNo = 4 };
@@ -105,6 +106,19 @@ private:
 
 TApplication& App();
 #define Application (&App())
+
+// What the application shows on the screen. The widget layer sets it before main runs; a program
+// without that layer shows no box (the box's text goes to standard error and it is answered as a
+// held-back box is), gives no beep, and runs the plain event loop.
+struct TApplicationScreen {
+    // Shows the box modally (a nested event loop) and returns the button pressed (mr*).
+    int (*ShowBox)(const MessageRecord& box) = nullptr;
+    void (*KeepBoxesOnTop)() = nullptr;
+    void (*Beep)() = nullptr;
+    // Runs the event loop until the program ends.
+    int (*Exec)() = nullptr;
+};
+void SetApplicationScreen(const TApplicationScreen& screen);
 
 // Runs one event handler: our exceptions (and any other) end up in the default error box, and
 // the program carries on. source names where the event came from (the component or timer),

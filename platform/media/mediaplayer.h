@@ -5,9 +5,9 @@
 // voice end, so the completion notice (OnNotify) is always delivered there, posted through the
 // event loop and run through the event dispatch, never on SDL's audio thread.
 #include "core/exceptions.h"
+#include "core/object.h"
 #include "core/sysutils.h"
 #include "media/wavefile.h"
-#include "ui/controls.h"
 
 #include <cstdint>
 #include <memory>

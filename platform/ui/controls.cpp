@@ -33,12 +33,6 @@ TMouseButton ButtonOf(const QMouseEvent* m)
 }
 }
 
-void Fire(const TNotifyEvent& e, TObject* sender)
-{
-    if (e)
-        Dispatch(sender, [&] { e(sender); });
-}
-
 TControl::TControl(TWinControl* parent, QWidget* widget)
     : parent_(parent), widget_(widget), filter_(new ControlFilter(this))
 {

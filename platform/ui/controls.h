@@ -1,6 +1,7 @@
 #pragma once
 // The base of every control: a Qt widget with the class library's properties kept beside it, so
 // a form reads and writes them the way its code expects and tests can read them back.
+#include "core/object.h"
 #include "core/sysutils.h"
 #include "ui/graphics.h"
 
@@ -13,14 +14,6 @@ class QObject;
 class TWinControl;
 class TControl;
 
-class TObject {
-public:
-    virtual ~TObject() = default;
-    String Name;
-    int Tag = 0;
-};
-
-using TNotifyEvent = std::function<void(TObject* sender)>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
@@ -30,9 +23,6 @@ enum : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TCursor { crDefault = 0, crArrow = -2, crHandPoint = -21, crHourGlass = -11 };
-
-// Runs a bound event through the dispatch, if it is bound.
-void Fire(const TNotifyEvent& e, TObject* sender);
 
 class TControl : public TObject {
 public:

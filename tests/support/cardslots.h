@@ -5,26 +5,12 @@
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "game/mainstate.h"
+#include "teststate.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <memory>
-
-struct TestMainState : MainWindowState {
-    int LeftClicks = 0;
-    int RightClicks = 0;
-    TObject* LastSender = nullptr;
-
-    TestMainState() { MainState = this; }
-    ~TestMainState() override
-    {
-        if (MainState == this)
-            MainState = nullptr;
-    }
-    void LeftCardClick(TObject* sender) override { ++LeftClicks, LastSender = sender; }
-    void RightCardClick(TObject* sender) override { ++RightClicks, LastSender = sender; }
-};
 
 // Ten card slots owned by a host panel, as the main window's GridPanel1 holds them.
 struct TestCardSlots {

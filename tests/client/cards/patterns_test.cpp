@@ -4,7 +4,7 @@
 #include "game/mainstate.h"
 #include "masks.h"
 
-#include "cardslots.h"
+#include "teststate.h"
 
 #include <climits>
 #include <gtest/gtest.h>
