@@ -77,7 +77,7 @@ TForm1::~TForm1()
 
 void TForm1::CreateComponents()
 {
-    SetCaption("DIVOZerev v4.66");
+    SetCaption(ClientCaption());
     SetBounds(0, 0, 640, 525);
     SetColor(clTeal);
     CreateMenu();

@@ -39,9 +39,9 @@ void TForm1::FormCreate(TObject*)
     CardsInPlay = 6;
     CardsReady = false;
     SilenceSeconds = 0;
-    ClientVersion = "466";
-    VersionTag = "PLWIN466";
-    SetCaption("DIVOZerev v4.66");
+    ClientVersion = kClientVersion;
+    VersionTag = ClientVersionTag();
+    SetCaption(ClientCaption());
     for (int k = 1; k <= 8; ++k) {
         ChatRooms[k].Port = "0";
         ChatRooms[k].Address = "0";

@@ -177,7 +177,7 @@ void Tlogindialog::DoLogin()
             bool& flag;
             ~Done() { flag = false; }
         } done{loginInProgress_};
-        NMHTTP1->Post("http://" + NMHTTP1->Host + "/divozerev/kvplay466.asp",
+        NMHTTP1->Post("http://" + NMHTTP1->Host + WebLoginPath(),
             "username=" + FormEncode(userName) + "&version=" + Form1->ClientVersion);
         reply = NMHTTP1->Body;
     }

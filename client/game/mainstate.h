@@ -2,6 +2,7 @@
 // The state of the main window that the card controls, the dialogs and the protocol share. The
 // main window (TForm1) holds exactly one of these; everything else reaches it through Form1 or,
 // where no widget is needed, through MainState.
+#include "clientversion.h"
 #include "core/checked.h"
 #include "core/sysutils.h"
 
@@ -201,9 +202,9 @@ struct MainWindowState {
     // The player's name at the tables, as the login reply gives it; the buy line sends it.
     String Alias;
     // The version the web login sends (FormCreate).
-    String ClientVersion = "466";
+    String ClientVersion = kClientVersion;
     // The version tag the login and buy lines send (FormCreate).
-    String VersionTag = "PLWIN466";
+    String VersionTag = ClientVersionTag();
     // A card is bought for this game: at the last seconds the player plays (MarkCardBought;
     // cleared by the game's end and the resets).
     bool CardBought = false;

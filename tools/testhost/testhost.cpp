@@ -521,7 +521,7 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
         if (method == "GET" && ServeUpdate(s, path))
             return;
-        if (method == "POST" && Hostile("login-redirect") && lowerPath == "/divozerev/kvplay466.asp") {
+        if (method == "POST" && Hostile("login-redirect") && lowerPath == kLoginPath) {
             SendLoginRedirect(s);
             return;
         }
@@ -543,7 +543,7 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         if (method == "GET" && Hostile("slow-wave") && lowerPath == "/sounds/null.wav")
             reply = SlowWave();
         else
-        if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
+        if (method == "POST" && lowerPath == kLoginPath)
             reply = LoginPage();
         else if (ServeSoundSets(method, path, reply, status)) {
         } else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
@@ -573,7 +573,7 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         } else
             status = 404;
         if (status == 200) {
-            const bool text = (method == "POST" && lowerPath == "/divozerev/kvplay466.asp") ||
+            const bool text = (method == "POST" && lowerPath == kLoginPath) ||
                 lowerPath.rfind("/divozerev/", 0) == 0;
             const bool program = lowerPath.rfind("/sounds/", 0) == 0 && lowerPath.size() > 4 &&
                 lowerPath.compare(lowerPath.size() - 4, 4, ".exe") == 0;

@@ -164,6 +164,9 @@ public:
     // (a 291-byte JPEG that declares 16384 x 16384 pixels) with the name the login reply gives it.
     static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
     static constexpr const char* kPictureBombName = "logo.jpg";
+    // The web login page of the client this host serves: its version (the client's
+    // kClientVersion, 466) is part of the path.
+    static constexpr const char* kLoginPath = "/divozerev/kvplay466.asp";
     static std::string PictureBomb();
     // The GIFs of "frame-bomb" and "tiny-frames" (testhost_pictures.cpp): a picture of 1 x 1
     // whose first frame says 65535 x 65535 and whose data repeats one long code a million times
