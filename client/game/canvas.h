@@ -307,9 +307,6 @@ public:
     // The pattern of the coming game, decoded into the pattern fields.
     void SetPattern(const String& code);
     void LoadPatternGrid(const String& name);
-    void ClearPatterns();
-    void BuildPatternVariants(const std::array<int, 5>& rows);
-    void BuildPackPatterns(int size);
 
     // ---- card requests, buying, the bingo claim
     void S1ImageClick(TObject* Sender);

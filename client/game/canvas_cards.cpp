@@ -111,9 +111,3 @@ void TForm1::SetPattern(const String& code)
     DecodePatternCode(*this, code);
     LoadPatternGrid(PatternGridPicture);
 }
-
-void TForm1::ClearPatterns() { ::ClearPatterns(*this); }
-
-void TForm1::BuildPatternVariants(const std::array<int, 5>& rows) { ::BuildPatternVariants(*this, rows); }
-
-void TForm1::BuildPackPatterns(int size) { ::BuildPackPatterns(*this, size); }
