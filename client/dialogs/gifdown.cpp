@@ -69,6 +69,7 @@ void Tgifdownload::CreateComponents()
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
+// Text 700: "Retrieving System File. Please wait..."
 void Tgifdownload::FormCreate(TObject*) { Label1->SetCaption(GetText(700)); }
 
 void Tgifdownload::FormShow(TObject*)

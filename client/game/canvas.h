@@ -216,6 +216,22 @@ public:
     // password's at the login dialog.
     void ShowStartupNotices();
 
+private:
+    // The steps of FormCreate, in its order (the step numbers stand in each).
+    void StartWithTexts();          // 1-2
+    void StartInProgramFolder();    // 3-4: the program folder and the site settings
+    void SetStartValues();          // 5-8
+    void SetStartFlags();           // 9-12
+    void SetStartBoardAndHosts();   // 13-16
+    void StartFromSettings();       // 17-19: the settings file
+    void StartCardPanels();         // 20-22: the card panels; old sound-set packages go
+    void StartWithLogo();           // 23
+    void ShowStartScreen();         // 24-29
+    void StartBallMachine();        // 30-32: the welcome sound and the ball machine
+    void StartDaubersAndSkin();     // 33-36
+
+public:
+
     // ---- host connection and protocol
     void Connect();
     void OpenSocket(int k, const String& port);

@@ -20,7 +20,7 @@ void TForm1::CreateCardPanels()
         CardPanel1* panel = new CardPanel1(GridPanel1);
         CardPanels[k] = panel;
         BingoCard* card = CardOf(panel);
-        card->ticketid->SetCaption(GetText(1600) + IntToStr(k));
+        card->ticketid->SetCaption(GetText(1600) + IntToStr(k));   // "Card "
         card->slotNumber = IntToStr(k);
         panel->SetAlign(alNone);
         CardCellHeight = card->cellHeight;
