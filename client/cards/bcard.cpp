@@ -56,7 +56,7 @@ BingoCard::BingoCard(TWinControl* owner) : TPanel(owner)
     labelFont.Style = fsBold;
     labelFont.Color = clRed;
     ticketid->SetFont(labelFont);
-    ticketid->SetCaption(GetText(1600) + slotNumber + ")");
+    ticketid->SetCaption(GetText(1600) + slotNumber + ")");   // "Card "
     ticketid->Show();
 
     const int left[4] = {0, 0, 5 * W + 7, 5 * W + 7};

@@ -68,11 +68,11 @@ void TAliasConfirm::CreateComponents()
 
 void TAliasConfirm::FormCreate(TObject*)
 {
-    SetCaption(GetText(300));
-    Label1->SetCaption(GetText(301));
-    Label3->SetCaption(GetText(302));
-    OKBtn->SetCaption(GetText(303));
-    CancelBtn->SetCaption(GetText(304));
+    SetCaption(GetText(300));   // "Alias Confirmation Form"
+    Label1->SetCaption(GetText(301));   // "Your current assigned alias is set to:"
+    Label3->SetCaption(GetText(302));   // "Press 'Change My Alias' to change your alias to uniquely identify you to..."
+    OKBtn->SetCaption(GetText(303));   // "Change My Alias"
+    CancelBtn->SetCaption(GetText(304));   // "Keep Existing Alias"
 }
 
 void TAliasConfirm::FormShow(TObject*)

@@ -67,17 +67,17 @@ void TForm3::CreateComponents()
 
 void TForm3::FormCreate(TObject*)
 {
-    SetCaption(GetText(1100));
-    Label1->SetCaption(GetText(1101));
-    Label2->SetCaption(GetText(1102));
-    Label3->SetCaption(GetText(1103));
-    Label4->SetCaption(GetText(1104));
-    Label5->SetCaption(GetText(1105));
-    Label6->SetCaption(GetText(1106));
-    Label7->SetCaption(GetText(1107));
-    Label8->SetCaption(GetText(1108));
-    Label9->SetCaption(GetText(1109));
-    Button1->SetCaption(GetText(1110));
+    SetCaption(GetText(1100));   // "Internet Communications Alert"
+    Label1->SetCaption(GetText(1101));   // "Your system is currently having difficulty communicating with the Bingo..."
+    Label2->SetCaption(GetText(1102));   // "Confirm you are still connected to the internet by attempting to Surf th..."
+    Label3->SetCaption(GetText(1103));   // "Communication Problem Encountered:"
+    Label4->SetCaption(GetText(1104));   // "Internet service disconnected."
+    Label5->SetCaption(GetText(1105));   // "Causes?"
+    Label6->SetCaption(GetText(1106));   // "Internet routing problems from your ISP to the Bingo Server."
+    Label7->SetCaption(GetText(1107));   // "Failure or Service Interuption of The Bingo Servers"
+    Label8->SetCaption(GetText(1108));   // "What can I do?"
+    Label9->SetCaption(GetText(1109));   // "Press OK, the software will continue to re-attempt communication"
+    Button1->SetCaption(GetText(1110));   // "OK, keep trying to connect..."
 }
 
 // The connection attempts go on regardless; only the count starts again.

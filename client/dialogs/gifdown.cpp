@@ -69,6 +69,7 @@ void Tgifdownload::CreateComponents()
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
+// Text 700: "Retrieving System File. Please wait..."
 void Tgifdownload::FormCreate(TObject*) { Label1->SetCaption(GetText(700)); }
 
 void Tgifdownload::FormShow(TObject*)
@@ -164,8 +165,8 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     FetchFile = fileName;
     TempFile.clear();
     fetchAddress_ = address;
-    // No host serves system files: nothing comes, so the "please wait" window goes again at
-    // once, and the beep tells the player that the file is still missing.
+    // A system file is never asked for (no host serves one): the "please wait" window goes
+    // again at once, and the beep tells the player that the file is still missing.
     if (fetchKind == fkSystemFile) {
         Hide();
         Beep();
@@ -182,7 +183,7 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
         return;
     if (fetchKind != fkPatternGrid && fetchKind != fkPatternPicture && fetchKind != fkSound &&
         fetchKind != fkPatternSound && fetchKind != fkAdSpace1 && fetchKind != fkAdSpace2)
-        return;   // system files are not fetched
+        return;   // a kind without a folder to fetch from (system files have gone at step 3)
     TForm1* main = Form1;
     if (!main)
         return;

@@ -76,11 +76,11 @@ void Tmarketdialog::CreateComponents()
 
 void Tmarketdialog::FormCreate(TObject*)
 {
-    SetCaption(GetText(1000));
-    ThankT->SetCaption(GetText(1001));
-    Label1->SetCaption(GetText(1002));
-    Label2->SetCaption(GetText(1003));
-    Label3->SetCaption(GetText(1004));
+    SetCaption(GetText(1000));   // "THANKS"
+    ThankT->SetCaption(GetText(1001));   // "Thanks for Playing Pellora"
+    Label1->SetCaption(GetText(1002));   // "Your game credits are now used up. You can buy more credits at any time..."
+    Label2->SetCaption(GetText(1003));   // "If you need additional information please open a trouble ticket with our..."
+    Label3->SetCaption(GetText(1004));   // "Thanks again for choosing Pellora, We hope you enjoyed your session"
 }
 
 void Tmarketdialog::OKBtnClick(TObject*) { Close(); }

@@ -57,7 +57,7 @@ void TForm2::CreateComponents()
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
-void TForm2::FormCreate(TObject*) { SetCaption(GetText(800)); }
+void TForm2::FormCreate(TObject*) { SetCaption(GetText(800)); }   // "Welcome"
 
 void TForm2::FormShow(TObject*)
 {

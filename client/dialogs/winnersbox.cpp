@@ -92,7 +92,7 @@ void Twinners::CreateComponents()
 void Twinners::FormCreate(TObject*)
 {
     GameId = "000000";
-    SetCaption(GetText(900));
+    SetCaption(GetText(900));   // "Winners Circle"
 }
 
 // Always opens at the main window's left edge, just under its top.

@@ -35,84 +35,87 @@ public:
 
     // ---- components: non-visual
     TMainMenu* MainMenu1;
-    TTimer* Timer1;
-    TTimer* balltimer;
+    TTimer* Timer1;      // the one-second tick: countdown, watchdog, reveal steps
+    TTimer* balltimer;   // how long the big ball of a call stands before the small one
     TBasicClientSocket* BasicClientSocket1;   // request channel
     TBasicClientSocket* BasicClientSocket3;   // game channel
     TBasicClientSocket* BasicClientSocket4;   // waiting channel
-    TTextClient* ChatClient = nullptr;
-    TMediaPlayer* MediaPlayer1;
+    TTextClient* ChatClient = nullptr;        // the chat room's connection
+    TMediaPlayer* MediaPlayer1;               // plays every sound but the clicks
     TepWavePlayer* epWavePlayer1;   // the round buttons' click sound
-    TColorDialog* ColorDialog1;
+    TColorDialog* ColorDialog1;     // the dauber colours' chooser
 
     // ---- picture area at the top
-    TPanel* Panel8;
-    TPanel* Panel6;
+    TPanel* Panel8;          // the top band
+    TPanel* Panel6;          // its content, over the skin's tiles (TopPanel)
     TepImage* TopPanel;
-    TImage* adspace1;
-    TImage* AdSpace2;
-    TImage* BingoGIF;
-    TImage* anigrid2;
-    TLabel* Label3;
-    TPanel* Panel7;
-    TPanel* Ani2Panel;
+    TImage* adspace1;        // the logo at the left; a double click opens the site's pages
+    TImage* AdSpace2;        // the advert at the right (the web login's "adspace2")
+    TImage* BingoGIF;        // the pattern picture at the right, shown at a bingo
+    TImage* anigrid2;        // the next game's pattern grid, with Label3 under it
+    TLabel* Label3;          // "Next Game Pattern"
+    TPanel* Panel7;          // the ball machine at the right, shown during the game
+    TPanel* Ani2Panel;       // the machine's picture (machineimage)
     TImage* machineimage;
-    TPanel* ballpanel;
-    TImage* Image10;
-    TImage* Image10a;
-    TLabel* Label5;
-    TLabel* Label8;
+    TPanel* ballpanel;       // the ball of the last call beside the machine
+    TImage* Image10;         // the big ball, shown for balltimer's time when a call comes
+    TImage* Image10a;        // the small ball that stays, Label5 and Label8 written on it
+    TLabel* Label5;          // the small ball's letter (B I N G O)
+    TLabel* Label8;          // the small ball's number
     // game information
-    TLabel* pllls;
+    TLabel* pllls;           // "Players", lplayers the count
     TLabel* lplayers;
-    TLabel* calllabel;
+    TLabel* calllabel;       // "Time" during the sales, then the calls; CallField its value
     TLabel* CallField;
-    TLabel* label4;
+    TLabel* label4;          // "Jackpot", Jackpot the amount
     TLabel* Jackpot;
-    TLabel* Label7;
+    TLabel* Label7;          // "Balance", f_credits the player's credits
     TLabel* f_credits;
-    TLabel* Label9;
+    TLabel* Label9;          // the player's alias
 
     // ---- side column
-    TPanel* Panel16;
+    TPanel* Panel16;         // the side column, over the skin's tiles (SidePanel)
     TepImage* SidePanel;
-    TPanel* Panel18;
-    TLabel* Label2;
-    TImage* LeftCard;
+    TPanel* Panel18;         // the side controls, shown while the sales are open
+    TLabel* Label2;          // "Select Ticket"
+    TImage* LeftCard;        // the page arrows; CardLabel the slot shown
     TLabel* CardLabel;
     TImage* RightCard;
-    TLabel* cardid1;
-    TLabel* s1text;
+    TLabel* cardid1;         // the ticket code of the slot shown
+    TLabel* s1text;          // "Select Number of Cards", over the four count buttons
+    // The round buttons that ask for a slot of 1..4 faces: S1ImageClick, Button6Click,
+    // Button8Click, Button9Click (bound in BindCardControls).
     TepEfRndBtn* s1image;
     TepEfRndBtn* s2image;
     TepEfRndBtn* s3image;
     TepEfRndBtn* s4image;
-    TLabel* tbtext;
-    TepEfRndBtn* tbimage;
-    TepEfRndBtn* button4;
-    TImage* anigrid1;
-    TLabel* Label1;
+    TLabel* tbtext;          // "Enter Card Into the Game", over Buy
+    TepEfRndBtn* tbimage;    // Buy (Button3Click)
+    TepEfRndBtn* button4;    // Bingo!, the claim (Button4Click)
+    TImage* anigrid1;        // the pattern grid of the game, shown during it
+    TLabel* Label1;          // "Dauber", dpresent its colour (a click changes it)
     TShape* dpresent;
-    TLabel* Label6;
+    TLabel* Label6;          // "Auto", adpresent the auto-dauber's colour
     TShape* adpresent;
 
     // ---- play area: cards and chat
-    TPanel* PlayPanel;
-    TPanel* MultiPanel;
+    TPanel* PlayPanel;       // the card area and the chat panel beside it
+    TPanel* MultiPanel;      // the card area
     TepImage* GameBackground;
-    TepImage* BingoBackground;
-    TPanel* GridPanel1;
+    TepImage* BingoBackground;   // the band above the cards
+    TPanel* GridPanel1;      // the card slots' panels
     TepImage* GridBackground;
-    TSplitter* Splitter2;
-    TPanel* cpanel;
-    TLabel* ChatLabel;
-    TListBox* ListBox1;
-    TMemo* mChat;
+    TSplitter* Splitter2;    // between the cards and the chat panel
+    TPanel* cpanel;          // the chat panel
+    TLabel* ChatLabel;       // the room's name
+    TListBox* ListBox1;      // the room's members; a click on one ignores it or not
+    TMemo* mChat;            // the room's lines
     TPanel* Panel10;   // holder of the chat input and its buttons
-    TMemo* mtext;
-    TPanel* Panel4;
-    TPanel* Panel9;
-    TPanel* ChatQuit;
+    TMemo* mtext;            // the line being typed; Enter sends it
+    TPanel* Panel4;          // "Clear": empties the chat log (bound to clearLog)
+    TPanel* Panel9;          // "Refresh": asks for the member list again (bound to Panel4Click)
+    TPanel* ChatQuit;        // "Quit": leaves the room (LeaveChatRoom1Click)
+    // The phrase buttons, each sending its hint: lol, wtg, gl, Bingo, I won, Hello, ty, bye.
     TPanel* Panel17;
     TPanel* Panel19;
     TPanel* Panel20;
@@ -123,9 +126,9 @@ public:
     TPanel* Panel25;
 
     // ---- recent calls and the board
-    TPanel* Panel11;
-    TDrawGrid* board;
-    TPanel* recent;
+    TPanel* Panel11;         // the band above the status line, shown during the game
+    TDrawGrid* board;        // the board of called numbers
+    TPanel* recent;          // the last five calls, rec1 the newest
     TLabel* rec1;
     TLabel* rec2;
     TLabel* rec3;
@@ -133,33 +136,34 @@ public:
     TLabel* rec5;
 
     // ---- bottom
-    TPanel* Panel1;
+    TPanel* Panel1;          // the status band
     TepImage* BottomPanel;
-    TLabel* status;
-    TProgressBar* ProgressBar1;
+    TLabel* status;          // the status line
+    TProgressBar* ProgressBar1;   // the request channel's failed attempts
 
     // ---- hidden helpers
-    TListBox* soundque;
-    TMemo* Memo1;
+    TListBox* soundque;      // the sounds waiting behind the one that plays
+    TMemo* Memo1;            // DebugLog's lines (never shown)
 
     // ---- menu
     TMenuItem* Connect1;
     TMenuItem* ConnecttoGame1;
     TMenuItem* Quit1;
-    TMenuItem* MarkerColor1;
+    TMenuItem* MarkerColor1;   // "Dauber"
     TMenuItem* Autodauber;
-    TMenuItem* Shape6;
-    TMenuItem* BingoMarker1;
+    TMenuItem* Shape6;         // "Standard Pointer": the cards' cursor
+    TMenuItem* BingoMarker1;   // "Bingo Marker": the marker cursor over the cards
     TMenuItem* Fonts1;
     TMenuItem* Small1;
     TMenuItem* Large1;
     TMenuItem* Sound1;
     TMenuItem* TurnSoundON1;
     TMenuItem* OFF1;
-    TMenuItem* GetNewSounds1;
+    TMenuItem* GetNewSounds1;  // "Set Bingo Caller"
     TMenuItem* GetFunBingos1;
-    TMenuItem* Get1;
+    TMenuItem* Get1;           // "Set Announcer"
     TMenuItem* CHATROOM1;
+    // The six rooms, named by the web login ("closed" before it).
     TMenuItem* JoinChatRoom1;
     TMenuItem* ChatRoom2;
     TMenuItem* ChatRoom3;
@@ -178,11 +182,11 @@ public:
     TMenuItem* Pinky1;
     TMenuItem* Walls1;
     TMenuItem* Water1;
-    TMenuItem* si1;
-    TMenuItem* About1;
+    TMenuItem* si1;            // "Silly"
+    TMenuItem* About1;         // "Help"
     TMenuItem* PopUpNews1;
     TMenuItem* ShowLastGamesWinners1;
-    TMenuItem* OnlineHelp1;
+    TMenuItem* OnlineHelp1;    // its caption is the site's address once the web login names it
     TMenuItem* NewoftheDay1;
     TMenuItem* UPDATE1;
     TMenuItem* UpdateAllFiles1;
@@ -212,6 +216,22 @@ public:
     // Called once the main window and the login dialog are shown: the boxes of the above, the
     // password's at the login dialog.
     void ShowStartupNotices();
+
+private:
+    // The steps of FormCreate, in its order (the step numbers stand in each).
+    void StartWithTexts();          // 1-2
+    void StartInProgramFolder();    // 3-4: the program folder and the site settings
+    void SetStartValues();          // 5-8
+    void SetStartFlags();           // 9-12
+    void SetStartBoardAndHosts();   // 13-16
+    void StartFromSettings();       // 17-19: the settings file
+    void StartCardPanels();         // 20-22: the card panels; old sound-set packages go
+    void StartWithLogo();           // 23
+    void ShowStartScreen();         // 24-29
+    void StartBallMachine();        // 30-32: the welcome sound and the ball machine
+    void StartDaubersAndSkin();     // 33-36
+
+public:
 
     // ---- host connection and protocol
     void Connect();
@@ -343,9 +363,6 @@ public:
     // The pattern of the coming game, decoded into the pattern fields.
     void SetPattern(const String& code);
     void LoadPatternGrid(const String& name);
-    void ClearPatterns();
-    void BuildPatternVariants(const std::array<int, 5>& rows);
-    void BuildPackPatterns(int size);
 
     // ---- card requests, buying, the bingo claim
     void S1ImageClick(TObject* Sender);
@@ -491,6 +508,7 @@ public:
     void Panel23Click(TObject* Sender);
     void Panel24Click(TObject* Sender);
     void Panel25Click(TObject* Sender);
+    // Bound to Panel9 ("Refresh"): asks for the member list again. Panel4 ("Clear") calls clearLog.
     void Panel4Click(TObject* Sender);
     void clearLog(TObject* Sender);
     void ListBox1Click(TObject* Sender);

@@ -21,7 +21,7 @@ void TForm1::CreateCardPanels()
         CardPanel1* panel = new CardPanel1(GridPanel1);
         CardPanels[k] = panel;
         BingoCard* card = CardOf(panel);
-        card->ticketid->SetCaption(GetText(1600) + IntToStr(k));
+        card->ticketid->SetCaption(GetText(1600) + IntToStr(k));   // "Card "
         card->slotNumber = IntToStr(k);
         panel->SetAlign(alNone);
         CardCellHeight = card->cellHeight;
@@ -112,9 +112,3 @@ void TForm1::SetPattern(const String& code)
     DecodePatternCode(*this, code);
     LoadPatternGrid(PatternGridPicture);
 }
-
-void TForm1::ClearPatterns() { ::ClearPatterns(*this); }
-
-void TForm1::BuildPatternVariants(const std::array<int, 5>& rows) { ::BuildPatternVariants(*this, rows); }
-
-void TForm1::BuildPackPatterns(int size) { ::BuildPackPatterns(*this, size); }

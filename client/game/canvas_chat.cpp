@@ -66,10 +66,10 @@ void TForm1::EnterChatRoom(int k)
     ChatPort = ChatRooms[k].Port;
     ChatAddress = ChatRooms[k].Address;
     if (Copy(ChatAddress, 1, 2) == "nc") {
-        ShowMessage(GetText(1511));
+        ShowMessage(GetText(1511));   // "This chat room is not available at the moment."
     } else if (!ChatAllowed) {
         // 4
-        ShowMessage(GetText(1512));
+        ShowMessage(GetText(1512));   // "Chat is not enabled for your account."
     } else {
         ShowChatPanel();
         if (!ChatOpen) {
@@ -96,7 +96,7 @@ void TForm1::EnterChatRoom(int k)
             try {
                 ChatClient->Open();
             } catch (const ESockError&) {
-                mChat->Lines.Add(GetText(1517));
+                mChat->Lines.Add(GetText(1517));   // "Could not connect to the chat room."
             }
         }
     }
@@ -140,7 +140,7 @@ void TForm1::ChatClientConnect(TTextClient* Sender)
 {
     if (Sender->LastError() != 0) {
         // Nothing retries: the player leaves with " Quit" or another room.
-        mChat->Lines.Add(GetText(1517));
+        mChat->Lines.Add(GetText(1517));   // "Could not connect to the chat room."
         return;
     }
     for (int id : kChatBanner)
@@ -161,14 +161,14 @@ void TForm1::ChatClientLineReceived(TTextClient* Sender, const String& line)
     case clJoined:
         // A join past the list's bound is dropped whole, its line in the log too.
         if (AddChatMember(ChatLineName(line)))
-            AddChatLog(ChatLineName(line) + " " + GetText(1509));
+            AddChatLog(ChatLineName(line) + " " + GetText(1509));   // "has joined the room."
         break;
     case clQuery:
         Sender->SendLine(ChatQueryAnswer(ChatNick));
         break;
     case clLeft:
         // The name stays in the list until the next list from the room.
-        AddChatLog(ChatLineName(line) + " " + GetText(1510));
+        AddChatLog(ChatLineName(line) + " " + GetText(1510));   // "has left the room."
         break;
     case clListed:
         AddChatMember(ChatLineName(line));
@@ -281,11 +281,12 @@ void TForm1::ListBox1Click(TObject*)
     const String name = Trim(ListBox1->Items[i]);
     if (name.empty())
         return;
+    // "Ignore this player's chat messages? (Press No to stop ignoring them.)"
     if (Application->MessageBox(GetText(1513), Application->Title, mbYesNo) == mrYes) {
         if (IgnoreName(IgnoreList, name))
-            ShowMessage(name + " " + GetText(1514));
+            ShowMessage(name + " " + GetText(1514));   // "is now ignored. Their chat messages will not be shown."
         else
-            ShowMessage(GetText(1516));
+            ShowMessage(GetText(1516));   // "Your ignore list is full (10 players)."
     } else {
         ForgetName(IgnoreList, name);
     }

@@ -77,7 +77,7 @@ TForm1::~TForm1()
 
 void TForm1::CreateComponents()
 {
-    SetCaption("DIVOZerev v4.66");
+    SetCaption(ClientCaption());
     SetBounds(0, 0, 640, 525);
     SetColor(clTeal);
     CreateMenu();
@@ -427,6 +427,7 @@ void TForm1::CreatePlayArea()
     Panel4 = MakeButtonPanel(Panel10, "Panel4", 194, 2, 34, "Clear", "Clear The Chat Window");
     Panel4->OnClick = [this](TObject* s) { clearLog(s); };
     Panel9 = MakeButtonPanel(Panel10, "Panel9", 230, 2, 46, " Refresh", "Update the Chat Members List");
+    // "Refresh" is bound to Panel4Click (the member list asked for again); Panel4 above clears.
     Panel9->OnClick = [this](TObject* s) { Panel4Click(s); };
     ChatQuit = MakeButtonPanel(Panel10, "ChatQuit", 194, 20, 82, " Quit", "Leave The Chat Room (Name Removed)");
     ChatQuit->OnClick = [this](TObject* s) { LeaveChatRoom1Click(s); };

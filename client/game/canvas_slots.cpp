@@ -65,7 +65,7 @@ void TForm1::LeftCardClick(TObject*)
     CardPanels[CurrentCard]->SetTop(kSlotTop);
     CardPanels[CurrentCard]->Show();
     LeftCard->SetVisible(CurrentCard > 1);
-    RightCard->SetVisible(CurrentCard < 6);
+    RightCard->SetVisible(CurrentCard < CardsInPlay);
     LayoutCards();
     UpdateBuyControls();
 }
@@ -92,7 +92,7 @@ void TForm1::RightCardClick(TObject*)
     CardPanels[CurrentCard]->Show();
     LayoutCards();
     UpdateBuyControls();
-    RightCard->SetVisible(CurrentCard < 6);
+    RightCard->SetVisible(CurrentCard < CardsInPlay);
 }
 
 void TForm1::LayoutCards()
@@ -104,6 +104,7 @@ void TForm1::LayoutCards()
             current->Show();
         }
     } else {
+        // Six faces side by side: three cards of two faces a row (not the slot count).
         GridPanel1->SetWidth(6 * (5 * CardCellWidth + 10));
         GridPanel1->Show();
         current->SetLeft(kSlotLeft);

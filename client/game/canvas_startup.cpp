@@ -21,10 +21,29 @@ TForm1* Form1 = nullptr;
 
 void TForm1::FormCreate(TObject*)
 {
+    StartWithTexts();
+    StartInProgramFolder();
+    SetStartValues();
+    SetStartFlags();
+    SetStartBoardAndHosts();
+    StartFromSettings();
+    StartCardPanels();
+    StartWithLogo();
+    ShowStartScreen();
+    StartBallMachine();
+    StartDaubersAndSkin();
+}
+
+void TForm1::StartWithTexts()
+{
     // 1-2: texts come from the folder the program was started in. A file that cannot be read is
     // reported, and the texts stay "-" as without one.
     Dispatch([] { LoadTexts("English"); });
     ApplyLanguageTexts();
+}
+
+void TForm1::StartInProgramFolder()
+{
     // 3: GIF pictures draw directly (the picture class always does).
     // 4: from here on every relative name is resolved in the program folder.
     if (!ProgramFolder().empty())
@@ -33,21 +52,29 @@ void TForm1::FormCreate(TObject*)
     BasicClientSocket1->Port = IntToStr(Site().RequestPort);
     BasicClientSocket3->Port = IntToStr(Site().GamePort);
     BasicClientSocket4->Port = IntToStr(Site().WaitPort);
+}
+
+void TForm1::SetStartValues()
+{
     // 5-8
     SoundsMuted = false;
     PatternPicture = "bingo.gif";
     CardsInPlay = 6;
     CardsReady = false;
     SilenceSeconds = 0;
-    ClientVersion = "466";
-    VersionTag = "PLWIN466";
-    SetCaption("DIVOZerev v4.66");
+    ClientVersion = kClientVersion;
+    VersionTag = ClientVersionTag();
+    SetCaption(ClientCaption());
     for (int k = 1; k <= 8; ++k) {
         ChatRooms[k].Port = "0";
         ChatRooms[k].Address = "0";
     }
     for (int k = 1; k <= 10; ++k)
         IgnoreList[k].clear();
+}
+
+void TForm1::SetStartFlags()
+{
     // 9-12
     SetBounds(0, 0, 640, 525);
     GameRunning = false;
@@ -65,6 +92,10 @@ void TForm1::FormCreate(TObject*)
     RevealRunning = false;
     WebLoginDone = false;
     ChatOpen = false;
+}
+
+void TForm1::SetStartBoardAndHosts()
+{
     // 13-16
     MultiPanel->SetAlign(alClient);
     BoardRowHeight = 17;
@@ -77,6 +108,10 @@ void TForm1::FormCreate(TObject*)
     AdminUrl.clear();
     FilesHost.clear();
     SetBounds(1, 1, 640, 525);
+}
+
+void TForm1::StartFromSettings()
+{
     // 17-19
     LoadDefaults();
     LoggedIn = false;
@@ -86,6 +121,10 @@ void TForm1::FormCreate(TObject*)
     tbimage->Hide();
     tbtext->Hide();
     button4->Hide();
+}
+
+void TForm1::StartCardPanels()
+{
     // 20-22
     CreateCardPanels();
     CLEARALL();
@@ -95,12 +134,20 @@ void TForm1::FormCreate(TObject*)
             packages.push_back(kind + IntToStr(i) + ".exe");
     // One reading of the folder finds them all, whatever the case of their names.
     DeleteFiles(".", packages);
+}
+
+void TForm1::StartWithLogo()
+{
     // 23: a missing or broken logo leaves the space empty; the start-up goes on.
     lplayers->SetCaption("");
     adspace1->Show();
     Dispatch([this] { adspace1->LoadFromFile("logo.gif"); });
+}
+
+void TForm1::ShowStartScreen()
+{
     // 24-29
-    status->SetCaption(GetText(1300));
+    status->SetCaption(GetText(1300));   // "Welcome! Please log in to play."
     RevealPeriod = 9;
     Large1->Click();
     HideCardPanels();
@@ -112,6 +159,10 @@ void TForm1::FormCreate(TObject*)
     AdSpace2Picture() = "logo.gif";
     WinnersPicture() = "winnerbox.gif";
     AdminUrl = Site().SiteRoot;
+}
+
+void TForm1::StartBallMachine()
+{
     // 30-32
     CallSound = "welcome";
     PlayWave(CallSound);
@@ -131,6 +182,10 @@ void TForm1::FormCreate(TObject*)
     }
     Ani2Panel->Hide();
     ballpanel->Hide();
+}
+
+void TForm1::StartDaubersAndSkin()
+{
     // 33-36
     CardsReady = true;
     SetDaubColor(clBlue);
@@ -146,8 +201,8 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::ApplyLanguageTexts()
 {
-    SetCaption(GetText(100));
-    LanguageCode = HasText(10) ? GetText(10) : String("en");
+    SetCaption(GetText(100));   // "KAVO Bingo"
+    LanguageCode = HasText(10) ? GetText(10) : String("en");   // the texts' language code
     struct Item {
         TControl* control;
         int id;

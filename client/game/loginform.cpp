@@ -98,13 +98,13 @@ void Tlogindialog::CreateComponents()
 
 void Tlogindialog::FormCreate(TObject*)
 {
-    SetCaption(GetText(200));
-    Label4->SetCaption(GetText(201));
-    Label3->SetCaption(GetText(202));
-    Label1->SetCaption(GetText(203));
-    Label2->SetCaption(GetText(204));
-    Button1->SetCaption(GetText(205));
-    Button2->SetCaption(GetText(206));
+    SetCaption(GetText(200));   // "Bingo Login"
+    Label4->SetCaption(GetText(201));   // "Remember my Password."
+    Label3->SetCaption(GetText(202));   // "Enter Your Player ID and Password:"
+    Label1->SetCaption(GetText(203));   // "Player ID:"
+    Label2->SetCaption(GetText(204));   // "Password:"
+    Button1->SetCaption(GetText(205));   // "Connect"
+    Button2->SetCaption(GetText(206));   // "Cancel"
 }
 
 void Tlogindialog::FormShow(TObject*)
@@ -177,7 +177,7 @@ void Tlogindialog::DoLogin()
             bool& flag;
             ~Done() { flag = false; }
         } done{loginInProgress_};
-        NMHTTP1->Post("http://" + NMHTTP1->Host + "/divozerev/kvplay466.asp",
+        NMHTTP1->Post("http://" + NMHTTP1->Host + WebLoginPath(),
             "username=" + FormEncode(userName) + "&version=" + Form1->ClientVersion);
         reply = NMHTTP1->Body;
     }

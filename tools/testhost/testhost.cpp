@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <sys/socket.h>
 
 namespace {
@@ -74,6 +75,13 @@ bool PathSegments(const std::string& path, QStringList& segments)
         at = slash + 1;
     }
     return true;
+}
+
+// The path is longer than its extension and ends with it.
+bool HasExtension(const std::string& path, const std::string& extension)
+{
+    return path.size() > extension.size() &&
+        path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 std::string Pad6(int n)
@@ -493,99 +501,143 @@ void TestHost::OnWebConnection(QTcpSocket* s)
         buffer->append(data.constData(), data.size());
         if (*done)
             return;
-        const size_t end = buffer->find("\r\n\r\n");
-        if (end == std::string::npos) {
-            if (buffer->size() > 65536)
-                s->abort();
-            return;
-        }
-        const std::string head = buffer->substr(0, end);
-        const std::string first = head.substr(0, head.find("\r\n"));
-        size_t length = 0;
-        std::string lower = head;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        const size_t cl = lower.find("content-length:");
-        if (cl != std::string::npos)
-            length = std::min<size_t>(std::strtoul(lower.c_str() + cl + 15, nullptr, 10), 65536);
-        if (buffer->size() < end + 4 + length)
+        WebRequest request;
+        if (!ReadWebRequest(s, *buffer, request))
             return;
         *done = true;
-        const std::string body = buffer->substr(end + 4, length);
-        Note("web: < " + first + (body.empty() ? "" : " " + body));
-
-        const std::string method = first.substr(0, first.find(' '));
-        std::string path = Between(first, " ", " ");
-        int status = 200;
-        std::string reply;
-        std::string lowerPath = path;
-        std::transform(lowerPath.begin(), lowerPath.end(), lowerPath.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (method == "GET" && ServeUpdate(s, path))
-            return;
-        if (method == "POST" && Hostile("login-redirect") && lowerPath == "/divozerev/kvplay466.asp") {
-            SendLoginRedirect(s);
-            return;
-        }
-        if (method == "GET" && Hostile("picture-bomb") && lowerPath == std::string("/images/") + kPictureBombName)
-            reply = PictureBomb();
-        else if (QFile grid(QDir(QString::fromStdString(o_.FilesFolder)).filePath("images/pat01.gif"));
-                 method == "GET" && Hostile("odd-pattern-name") && lowerPath == "/images/pat%ff%fe.gif" &&
-                 !o_.FilesFolder.empty() && grid.open(QIODevice::ReadOnly)) {
-            const QByteArray content = grid.readAll();
-            reply.assign(content.constData(), content.size());
-        }
-        else if (std::string picture = method == "GET" ? HostilePicture(lowerPath) : std::string(); !picture.empty())
-            reply = std::move(picture);
-        else if (std::string flood = method == "GET" && lowerPath.size() > 4 &&
-                     lowerPath.compare(lowerPath.size() - 4, 4, ".rtf") == 0 ? NewsFlood() : std::string();
-                 !flood.empty())
-            reply = std::move(flood);
-        else
-        if (method == "GET" && Hostile("slow-wave") && lowerPath == "/sounds/null.wav")
-            reply = SlowWave();
-        else
-        if (method == "POST" && lowerPath == "/divozerev/kvplay466.asp")
-            reply = LoginPage();
-        else if (ServeSoundSets(method, path, reply, status)) {
-        } else if (QStringList parts; method == "GET" && !o_.FilesFolder.empty() && PathSegments(path, parts)) {
-            // Files of the folder, found whatever the case of their names; a name travels
-            // percent-encoded ("a%231.gif" is the file a#1.gif).
-            QDir dir(QString::fromStdString(o_.FilesFolder));
-            QString found;
-            QDir cur = dir;
-            for (int i = 0; i < parts.size(); ++i) {
-                QString match;
-                for (const QString& e : cur.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-                    if (e.compare(parts[i], Qt::CaseInsensitive) == 0)
-                        match = e;
-                if (match.isEmpty())
-                    break;
-                if (i + 1 == parts.size())
-                    found = cur.filePath(match);
-                else
-                    cur = QDir(cur.filePath(match));
-            }
-            QFile f(found);
-            if (!found.isEmpty() && f.open(QIODevice::ReadOnly)) {
-                const QByteArray content = f.readAll();
-                reply.assign(content.constData(), content.size());
-            } else
-                status = 404;
-        } else
-            status = 404;
-        if (status == 200) {
-            const bool text = (method == "POST" && lowerPath == "/divozerev/kvplay466.asp") ||
-                lowerPath.rfind("/divozerev/", 0) == 0;
-            const bool program = lowerPath.rfind("/sounds/", 0) == 0 && lowerPath.size() > 4 &&
-                lowerPath.compare(lowerPath.size() - 4, 4, ".exe") == 0;
-            if (PlayHostileReply(s, text ? WebReplyKind::Text : program ? WebReplyKind::Program : WebReplyKind::File, reply))
-                return;
-        }
-        if (status == 404)
-            reply = "<html><body>Not Found</body></html>";
-        Note("web: > " + std::to_string(status) + " " + std::to_string(reply.size()) + " bytes");
-        const std::string out = "HTTP/1.0 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
-            "\r\nContent-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
-        s->write(out.data(), static_cast<qint64>(out.size()));
-        s->disconnectFromHost();
+        AnswerWebRequest(s, request);
     });
+}
+
+bool TestHost::ReadWebRequest(QTcpSocket* s, const std::string& buffer, WebRequest& request)
+{
+    const size_t end = buffer.find("\r\n\r\n");
+    if (end == std::string::npos) {
+        if (buffer.size() > 65536)
+            s->abort();
+        return false;
+    }
+    const std::string head = buffer.substr(0, end);
+    const std::string first = head.substr(0, head.find("\r\n"));
+    size_t length = 0;
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t cl = lower.find("content-length:");
+    if (cl != std::string::npos)
+        length = std::min<size_t>(std::strtoul(lower.c_str() + cl + 15, nullptr, 10), 65536);
+    if (buffer.size() < end + 4 + length)
+        return false;
+    request.body = buffer.substr(end + 4, length);
+    Note("web: < " + first + (request.body.empty() ? "" : " " + request.body));
+    request.method = first.substr(0, first.find(' '));
+    request.path = Between(first, " ", " ");
+    request.lowerPath = request.path;
+    std::transform(request.lowerPath.begin(), request.lowerPath.end(), request.lowerPath.begin(),
+        [](unsigned char c) { return std::tolower(c); });
+    return true;
+}
+
+void TestHost::AnswerWebRequest(QTcpSocket* s, const WebRequest& request)
+{
+    const std::string& method = request.method;
+    const std::string& lowerPath = request.lowerPath;
+    if (method == "GET" && ServeUpdate(s, request.path))
+        return;
+    if (method == "POST" && Hostile("login-redirect") && lowerPath == kLoginPath) {
+        SendLoginRedirect(s);
+        return;
+    }
+    int status = 200;
+    std::string reply;
+    if (!HostileWebReply(request, reply)) {
+        if (method == "POST" && lowerPath == kLoginPath)
+            reply = LoginPage();
+        else if (!ServeSoundSets(method, request.path, reply, status))
+            ServeFolderFile(request, reply, status);
+    }
+    if (status == 200 && PlayHostileReply(s, WebReplyKindOf(request), reply))
+        return;
+    SendWebReply(s, status, std::move(reply));
+}
+
+bool TestHost::HostileWebReply(const WebRequest& request, std::string& reply) const
+{
+    const std::string& method = request.method;
+    const std::string& lowerPath = request.lowerPath;
+    if (method == "GET" && Hostile("picture-bomb") && lowerPath == std::string("/images/") + kPictureBombName) {
+        reply = PictureBomb();
+        return true;
+    }
+    if (QFile grid(QDir(QString::fromStdString(o_.FilesFolder)).filePath("images/pat01.gif"));
+        method == "GET" && Hostile("odd-pattern-name") && lowerPath == "/images/pat%ff%fe.gif" &&
+        !o_.FilesFolder.empty() && grid.open(QIODevice::ReadOnly)) {
+        const QByteArray content = grid.readAll();
+        reply.assign(content.constData(), content.size());
+        return true;
+    }
+    if (std::string picture = method == "GET" ? HostilePicture(lowerPath) : std::string(); !picture.empty()) {
+        reply = std::move(picture);
+        return true;
+    }
+    if (std::string flood = method == "GET" && HasExtension(lowerPath, ".rtf") ? NewsFlood() : std::string();
+        !flood.empty()) {
+        reply = std::move(flood);
+        return true;
+    }
+    if (method == "GET" && Hostile("slow-wave") && lowerPath == "/sounds/null.wav") {
+        reply = SlowWave();
+        return true;
+    }
+    return false;
+}
+
+void TestHost::ServeFolderFile(const WebRequest& request, std::string& reply, int& status) const
+{
+    QStringList parts;
+    if (request.method != "GET" || o_.FilesFolder.empty() || !PathSegments(request.path, parts)) {
+        status = 404;
+        return;
+    }
+    // Files of the folder, found whatever the case of their names; a name travels
+    // percent-encoded ("a%231.gif" is the file a#1.gif).
+    QDir dir(QString::fromStdString(o_.FilesFolder));
+    QString found;
+    QDir cur = dir;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString match;
+        for (const QString& e : cur.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (e.compare(parts[i], Qt::CaseInsensitive) == 0)
+                match = e;
+        if (match.isEmpty())
+            break;
+        if (i + 1 == parts.size())
+            found = cur.filePath(match);
+        else
+            cur = QDir(cur.filePath(match));
+    }
+    QFile f(found);
+    if (!found.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        const QByteArray content = f.readAll();
+        reply.assign(content.constData(), content.size());
+    } else
+        status = 404;
+}
+
+TestHost::WebReplyKind TestHost::WebReplyKindOf(const WebRequest& request)
+{
+    const std::string& lowerPath = request.lowerPath;
+    const bool text = (request.method == "POST" && lowerPath == kLoginPath) || lowerPath.rfind("/divozerev/", 0) == 0;
+    const bool program = lowerPath.rfind("/sounds/", 0) == 0 && HasExtension(lowerPath, ".exe");
+    return text ? WebReplyKind::Text : program ? WebReplyKind::Program : WebReplyKind::File;
+}
+
+void TestHost::SendWebReply(QTcpSocket* s, int status, std::string reply)
+{
+    if (status == 404)
+        reply = "<html><body>Not Found</body></html>";
+    Note("web: > " + std::to_string(status) + " " + std::to_string(reply.size()) + " bytes");
+    const std::string out = "HTTP/1.0 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+        "\r\nContent-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+    s->write(out.data(), static_cast<qint64>(out.size()));
+    s->disconnectFromHost();
 }

@@ -164,6 +164,9 @@ public:
     // (a 291-byte JPEG that declares 16384 x 16384 pixels) with the name the login reply gives it.
     static constexpr const char* kHtmlAlias = "<a href='file:///etc/passwd'><h1>ACCOUNT LOCKED</h1></a>";
     static constexpr const char* kPictureBombName = "logo.jpg";
+    // The web login page of the client this host serves: its version (the client's
+    // kClientVersion, 466) is part of the path.
+    static constexpr const char* kLoginPath = "/divozerev/kvplay466.asp";
     static std::string PictureBomb();
     // The GIFs of "frame-bomb" and "tiny-frames" (testhost_pictures.cpp): a picture of 1 x 1
     // whose first frame says 65535 x 65535 and whose data repeats one long code a million times
@@ -197,7 +200,26 @@ private:
     void OnRequestConnection(QTcpSocket* s);
     void OnWaitConnection(QTcpSocket* s);
     void SendBadLines(QTcpSocket* s);
+    // The web port: a request is read whole (ReadWebRequest), then answered (AnswerWebRequest):
+    // the update file, the login redirect of "login-redirect", a hostile reply, the login page,
+    // the sound-set pages, a file of the files folder, else 404; a reply of 200 may be played
+    // hostile (PlayHostileReply) instead of sent (SendWebReply).
     void OnWebConnection(QTcpSocket* s);
+    struct WebRequest {
+        std::string method, path, body;
+        std::string lowerPath;   // the path in lower case, for the routes
+    };
+    // True once the buffer holds the whole request (its head and Content-Length bytes of body,
+    // at most 64 KiB), which is then logged; a head that grows past 64 KiB aborts the connection.
+    bool ReadWebRequest(QTcpSocket* s, const std::string& buffer, WebRequest& request);
+    void AnswerWebRequest(QTcpSocket* s, const WebRequest& request);
+    // The replies of the hostile options that stand in for a file: "picture-bomb",
+    // "odd-pattern-name", "frame-bomb" and "tiny-frames", "paragraph-flood" and "run-flood",
+    // "slow-wave"; false when none serves the request.
+    bool HostileWebReply(const WebRequest& request, std::string& reply) const;
+    // A file of the files folder (a GET only), else status 404.
+    void ServeFolderFile(const WebRequest& request, std::string& reply, int& status) const;
+    void SendWebReply(QTcpSocket* s, int status, std::string reply);
     void Broadcast(const std::string& line);
     // "stray-game-over" and "close-game-channel", halfway through a game's sales.
     void PlayGameChannelFault();
@@ -227,6 +249,8 @@ private:
     bool ServeSoundSets(const std::string& method, const std::string& path, std::string& reply, int& status) const;
     // Hostile web replies (testhost_hostile.cpp): true when the reply was played instead of body.
     enum class WebReplyKind { Text, File, Program };
+    // The login page and the pages of /divozerev/ are text, the sound sets' .exe files programs.
+    static WebReplyKind WebReplyKindOf(const WebRequest& request);
     bool PlayHostileReply(QTcpSocket* s, WebReplyKind kind, const std::string& body);
     // The news document of "paragraph-flood" or "run-flood"; empty when neither is on.
     std::string NewsFlood() const;

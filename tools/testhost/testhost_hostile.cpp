@@ -147,7 +147,7 @@ void TestHost::SendLoginRedirect(QTcpSocket* s)
     // GET of the other server's page; the two take turns.
     const bool post = redirects_++ % 2 == 0;
     const std::string to = "http://127.0.0.1:" + std::to_string(ElsewherePort()) +
-        (post ? "/divozerev/kvplay466.asp" : "/page.html");
+        (post ? std::string(kLoginPath) : std::string("/page.html"));
     Note(std::string("web: > ") + (post ? "307" : "302") + " to " + to + " (hostile)");
     const std::string body = "<html><body>Moved</body></html>";
     Send(s, std::string("HTTP/1.0 ") + (post ? "307 Temporary Redirect" : "302 Found") + "\r\nLocation: " + to +
