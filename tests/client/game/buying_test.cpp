@@ -183,7 +183,7 @@ TEST_F(Buying, ABuyAnsweredAfterTheRequestChannelWasAskedForAgainStillBuysTheCar
         const int beeps = App().BeepCount();
         App().ClearMessages();
         c.open(f);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_EQ(App().BeepCount(), beeps + c.beeps) << c.name;
         EXPECT_EQ(f->status->Caption(), kWait) << c.name;
         EXPECT_TRUE(RequestOpen()) << c.name;
@@ -200,7 +200,7 @@ TEST_F(Buying, ABuyAnsweredAfterTheRequestChannelWasAskedForAgainStillBuysTheCar
             Answer("PPL!LOGINOK$11.00%1$2Ann%2$3x%3");
             EXPECT_TRUE(winners->Visible()) << c.name;
         }
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_EQ(request.Accepted(), accepted + c.requestsAfter) << c.name;
         // The login asked for in the dialog meets the purchase: refused as after any buy.
         EXPECT_EQ(BoxesWith(kCannotReconnect), std::string(c.name) == "login dialog's Connect" ? 1 : 0) << c.name;
@@ -343,7 +343,7 @@ TEST_F(Buying, ALoginSuccessThatCannotBeReadBringsTheLoginDialogBack)
         EXPECT_FALSE(f->Timer1->Enabled()) << reply;
         EXPECT_FALSE(f->RequestBusy) << reply;
     }
-    WaitFor([] { return false; }, 30);
+    PumpEventsFor(30);
     EXPECT_EQ(request.Accepted(), static_cast<int>(std::size(cases)));   // no slot request
     EXPECT_EQ(wait.Accepted(), 0);
     clock.Advance(5000);

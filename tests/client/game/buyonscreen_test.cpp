@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         game.SendLine(Status(300));
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     }

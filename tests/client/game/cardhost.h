@@ -43,7 +43,7 @@ protected:
     {
         request.SendLine(reply);
         EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket1->Socket()->Connected() || request.Accepted() > served; }));
-        WaitFor([] { return false; }, 10);
+        PumpEventsFor(10);
     }
     void Serve(const std::string& expected, const std::string& reply)
     {
@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         game.SendLine(statusLine);
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     }

@@ -145,7 +145,7 @@ TEST_F(CardReplies, LoginSuccessWithASecondsFieldThatIsNoNumberStopsBeforeTheCou
     EXPECT_FALSE(f->LoggedIn);
     EXPECT_FALSE(f->Timer1->Enabled());
     EXPECT_EQ(App().LastError(), "'soon' is not a valid integer value");
-    WaitFor([] { return false; }, 30);
+    PumpEventsFor(30);
     EXPECT_EQ(request.Accepted(), 1);
     EXPECT_EQ(wait.Accepted(), 0);
 }
@@ -602,7 +602,7 @@ TEST_F(CardReplies, BingoClaimWithAndWithoutAWin)
     EXPECT_EQ(f->status->Caption(), GetText(1305));
     EXPECT_TRUE(WaitFor([] { return Played("yesbingo.wav"); }));
     // The claim is local: nothing more went to the host.
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_EQ(request.Accepted(), 3);
 }
 

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(WaitFor(done)) << line;
     }
     // Lets whatever is on the wire arrive when nothing visible is to wait for.
-    static void Settle() { WaitFor([] { return false; }, 60); }
+    static void Settle() { PumpEventsFor(60); }
     std::vector<std::string> Sent() { return room.Lines(room.Accepted() - 1); }
     String LastLog() const { return f->mChat->Lines[f->mChat->Lines.Count() - 1]; }
     void PressEnter() { QTest::keyClick(f->mtext->Editor(), Qt::Key_Return); }

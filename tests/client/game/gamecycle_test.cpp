@@ -169,10 +169,10 @@ TEST_F(GameCycle, AWholeGameFromTheWaitForBuyersToTheNextAutomaticLogin)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     // Waiting lines only show the host is there; the buy signal moves to the game channel.
     wait.SendLine("PPLACKWAT");
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_TRUE(f->OnWaitingChannel);
     wait.SendLine("PPLACKBUY");   // no digit: nothing moves
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_TRUE(f->OnWaitingChannel);
     EXPECT_EQ(game.Accepted(), 0);
     App().ClearMessages();
@@ -285,7 +285,7 @@ TEST_F(GameCycle, AWholeGameFromTheWaitForBuyersToTheNextAutomaticLogin)
     EXPECT_EQ(f->status->Caption(), GetText(1316));
     EXPECT_TRUE(f->BingoGIF->Visible());
     f->HandleHostMessage(hmBingo, "PPLGS$0E%0");
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(CountAsked("sounds\\Bingo.wav"), 1);
 
     // Thirty ticks later the game is over and the winners of its number are asked for (the
@@ -411,7 +411,7 @@ TEST_F(GameCycle, CardsOfAnotherGameLogOffWithTheMessage)
         EXPECT_FALSE(f->CardBought);
         EXPECT_FALSE(f->Timer1->Enabled());
         EXPECT_TRUE(f->ConnecttoGame1->Enabled());
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
     }
 }
 
@@ -515,7 +515,7 @@ TEST_F(GameCycle, AMalformedGameStartShowsItsErrorAndEndsTheGame)
         EXPECT_FALSE(f->RevealRunning);
         // The wait ends in the automatic login as after any game.
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -537,7 +537,7 @@ TEST_F(GameCycle, CallsRunningOutOrAnEndPastThemEndTheGame)
         EXPECT_EQ(NextRequest(), WinnersLine("000001"));
         Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -549,7 +549,7 @@ TEST_F(GameCycle, JackpotTableGivesEachCallItsText)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     wait.SendLine("PPLACKBUY1");
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     game.SendLine(Status("000001", 20, "A11000001"));
     ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     Buy();
@@ -567,7 +567,7 @@ TEST_F(GameCycle, ASilentGameChannelIsReopenedButAcknowledgementsKeepItAndTheCar
     // Acknowledgements every ten seconds: the channel stays, nothing is logged off.
     for (int i = 0; i < 6; ++i) {
         game.SendLine("PPLACKWAT");
-        WaitFor([] { return false; }, 10);
+        PumpEventsFor(10);
         Ticks(10);
     }
     EXPECT_EQ(game.Accepted(), 1);
@@ -702,7 +702,7 @@ TEST_F(GameCycle, ALogOffOnTheWaitingChannelLeavesNoWayIntoTheGame)
         // A buy signal or a game start that still reaches the logged-off client moves nothing.
         f->HandleHostMessage(hmWaitOrStatus, "PPLACKBUY1");
         f->HandleHostMessage(hmGameStart, Start("000001", Codes({1, 2, 3}), "2", "3"));
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         EXPECT_EQ(game.Accepted(), 0);
         EXPECT_TRUE(f->OnWaitingChannel);
         EXPECT_FALSE(f->GameRunning);
@@ -750,7 +750,7 @@ TEST_F(GameCycle, ABingoAtTheLastCallIsAnnouncedAndOneCallIsAGame)
         EXPECT_EQ(NextRequest(), WinnersLine("000001"));
         Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -763,7 +763,7 @@ TEST_F(GameCycle, CountdownValuesOutsideTheirRangeAreRefused)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     wait.SendLine("PPLACKBUY1");
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     const auto status = [](const std::string& seconds) {
         return "PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") + Field('2', "100.00") +
             Field('3', "3") + Field('4', seconds);
@@ -822,7 +822,7 @@ TEST_F(GameCycle, StrayBingoAndGameOverLinesLeaveTheBoughtCardToItsGame)
         const int requests = request.Accepted();
         for (const std::string& l : c.lines)
             game.SendLine(l);
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         Ticks(1);
         EXPECT_EQ(request.Accepted(), requests) << "no winners of a game not played";
         EXPECT_TRUE(f->CardBought);
@@ -871,7 +871,7 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             EXPECT_EQ(f->ConnectRetries, 0);
             wait.SendLine("PPLACKBUY1");
             ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
             game.SendLine(Status("000001", 20));
             ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
             Buy();
@@ -894,7 +894,7 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             EXPECT_EQ(f->ProgressBar1->Position(), 0);
             // A second status of the same game changes nothing of the sales.
             game.SendLine(Status("000001", 15));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
         }
         EXPECT_TRUE(f->CardBought);
         PlayTheBoughtCard();
@@ -913,7 +913,7 @@ TEST_F(GameCycle, AGameChannelClosedBehindTheStartStaysClosedForTheGame)
     game.CloseLast();
     ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
     Ticks(13);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(game.Accepted(), games);
     EXPECT_FALSE(f->RetryDelay3.Pending());
     EXPECT_EQ(f->CallIndex, 1);
@@ -933,7 +933,7 @@ TEST_F(GameCycle, ASecondGameStartWhileAGameRunsIsIgnored)
         SCOPED_TRACE(number);
         App().ClearMessages();
         f->GameLineReceived(Start(number, Codes({40, 41, 42, 43, 44, 45}), "1", "2", "A01000001", 'C'));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_TRUE(f->GameRunning);
         EXPECT_TRUE(f->LoggedIn);
         EXPECT_TRUE(f->CardBought);

@@ -385,7 +385,7 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
         // The host is back: nothing of the buy goes out, now or later.
         f->BasicClientSocket1->Port = request.PortText();
         At(45000);
-        WaitFor([] { return false; }, 30);
+        PumpEventsFor(30);
         EXPECT_EQ(request.Accepted(), accepted);
         EXPECT_EQ(BoxesWith(kNotSent), 1);
         EXPECT_EQ(f->HeldRequest, -1);

@@ -136,7 +136,7 @@ TEST_F(OpenBoxes, BoxesAnsweredOnlyAfterMoreLinesAndTicksNeverStack)
     });
     for (int i = 0; i < 50 && sent < 4000; ++i) {
         sendSome();
-        WaitFor([] { return false; }, 5);
+        PumpEventsFor(5);
     }
     ASSERT_TRUE(WaitFor([&] { return App().OpenBoxes() == 0 && App().ModalDepth() == 0; }, 60000));
     EXPECT_GE(answered, 1);

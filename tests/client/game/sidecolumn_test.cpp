@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         game.SendLine("PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") +
             Field('2', "100.00") + Field('3', "3") + Field('4', "60"));
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));

@@ -86,7 +86,7 @@ TEST_F(HostChannels, ConnectRefusesWhileCardsAreBoughtAndStaysQuietDuringAGame)
     f->CardsPurchased = false;
     f->GameRunning = true;
     f->Connect();
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(request.Accepted(), 0);
     EXPECT_EQ(App().Messages().size(), 1u);
 }
@@ -135,10 +135,10 @@ TEST_F(HostChannels, RefusedHostIsRetriedAfterAPauseAndAlertsAfter90Failures)
     WaitForRetries(1);
     EXPECT_EQ(f->ProgressBar1->Position(), 1);
     // No tight loop: nothing more happens until the pause is over.
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(f->ConnectRetries, 1);
     clock.Advance(999);
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_EQ(f->ConnectRetries, 1);
     clock.Advance(1);
     WaitForRetries(2);
@@ -187,7 +187,7 @@ TEST_F(HostChannels, AttemptsThatCannotStartShowTheirMessageAndAreNotRetried)
         EXPECT_EQ(Boxes(c.message), 1) << c.host;
     }
     clock.Advance(5000);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(f->ConnectRetries, 0);
     EXPECT_EQ(request.Accepted() + game.Accepted() + wait.Accepted(), 0);
     EXPECT_EQ(App().Messages().size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(HostChannels, AnOpenerTakesOverFromAWaitingRetry)
     f->OpenSocket(1, "1000");
     ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket1->Socket()->Connected(); }));
     clock.Advance(2000);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(request.Accepted(), 1);
     EXPECT_TRUE(f->BasicClientSocket1->Socket()->Connected());
 }
@@ -244,7 +244,7 @@ TEST_F(HostChannels, RestartWithoutTheReopenMarkOnlyCloses)
     f->RestartSocket(3);
     EXPECT_FALSE(f->BasicClientSocket3->Socket()->Connected());
     EXPECT_EQ(f->GameChannelArm, 12);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(game.Accepted(), 1);
 }
 
