@@ -7,6 +7,7 @@
 
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "ui/eplabel.h"
 #include "ui/eproundbtn.h"
@@ -26,11 +27,12 @@ protected:
     }
     static std::string LoginWith(int seconds, const std::string& alias = "Player123")
     {
-        return "PPL!LOGINOK$A1%A$B" + alias + "%B$025.00%0$1A01000001%1$5" + std::to_string(seconds) + "%5";
+        return hostlines::LoginOk(alias, "25.00", seconds);
     }
+    // A buy answered with the card of faces 50.. .
     static std::string BuyOk(const std::string& serial, const std::string& ticket = "000001.00000.00001")
     {
-        return "PPL!LOGINOK" + ticket + "$024.00%0$B" + Faces(4, 50) + "%B$C" + serial + "%C";
+        return hostlines::BuyOk(ticket, Faces(4, 50), serial);
     }
     // Logged in with the ten slots (serials 1000 ..), sales open, the countdown at seconds.
     void ToSales(int seconds)

@@ -5,6 +5,7 @@
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "clientfixture.h"
+#include "hostlines.h"
 #include "lineserver.h"
 #include "net/basicclientsocket.h"
 #include "waitfor.h"
@@ -54,7 +55,7 @@ protected:
     // A login success, and the ten slots that it asks for.
     static std::string LoginOk(const std::string& alias = "Player123", const std::string& balance = "25.00")
     {
-        return "PPL!LOGINOK$A1%A$B" + alias + "%B$0" + balance + "%0$1A01000001%1$5120%5";
+        return hostlines::LoginOk(alias, balance);
     }
     static std::string Faces(int count, int base = 1) { return SequentialFaces(count, base); }
     static std::string TenSlots(const std::string& first)

@@ -4,6 +4,7 @@
 #include "cardhost.h"
 
 #include "dialogs/aliaschg.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
@@ -23,11 +24,7 @@ bool Played(const String& name)
     return std::any_of(h.begin(), h.end(), [&](const String& s) { return s.find(name) != String::npos; });
 }
 
-std::string BuyOk(const std::string& ticket, const std::string& faces, const std::string& serial,
-    const std::string& balance = "24.00")
-{
-    return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + faces + "%B$C" + serial + "%C";
-}
+using hostlines::BuyOk;
 }
 
 // ---- login

@@ -7,6 +7,7 @@
 #include "dialogs/thanksmsg.h"
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "media/mediaplayer.h"
 #include "modalbox.h"
@@ -17,15 +18,10 @@
 #include <functional>
 
 namespace {
-char Code(int ball) { return static_cast<char>(ball + 50); }
-std::string Codes(std::initializer_list<int> balls)
-{
-    std::string s;
-    for (int b : balls)
-        s += Code(b);
-    return s;
-}
-std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
+using hostlines::Code;
+using hostlines::Codes;
+using hostlines::Field;
+using hostlines::Status;
 
 class GameCycle : public CardHost {
 protected:
@@ -39,22 +35,16 @@ protected:
         web.Route("/divozerev/kvplay466.asp", {200, "URL&http://127.0.0.1/%"});
     }
 
-    static std::string Status(const std::string& game, int seconds, const std::string& pattern = "A01000001")
+    // The game start line (a member, so that it, not the windows' Start, is what the tests see).
+    template <class... Args>
+    static std::string Start(const Args&... args)
     {
-        return "PPLGS" + Field('0', "A") + Field('8', game) + Field('7', pattern) + Field('2', "100.00") +
-            Field('3', "3") + Field('4', std::to_string(seconds));
+        return hostlines::Start(args...);
     }
-    static std::string Start(const std::string& game, const std::string& calls, const std::string& bingo,
-        const std::string& end, const std::string& pattern = "A01000001", char type = 'B',
-        const std::string& picture = "bingo.gif")
-    {
-        return "PPLGS" + Field('0', std::string(1, type)) + Field('8', game) + Field('A', calls) +
-            Field('9', picture) + Field('7', pattern) + Field('2', "90.00") + Field('3', "4") +
-            Field('5', bingo) + Field('6', end);
-    }
+    // A buy answered with the card of faces 1.. as serial 1000.
     static std::string BuyOk(const std::string& ticket, const std::string& balance = "24.00")
     {
-        return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + Faces(4) + "%B$C1000%C";
+        return hostlines::BuyOk(ticket, Faces(4), "1000", balance);
     }
 
     // Moves the manual clock on in half seconds until condition holds; the time it took (ms),
