@@ -100,13 +100,6 @@ protected:
         f->LayoutCards();
     }
     BingoCard& Card(int k) { return *f->CardPanels[k]->bingoCards[1]; }
-    int BoxesWith(const String& text) const
-    {
-        int n = 0;
-        for (const auto& m : App().Messages())
-            n += m.Text == text;
-        return n;
-    }
     static char FaceChar(int n) { return static_cast<char>(n + 50); }
     static std::string SequentialFaces(int count, int base)
     {

@@ -1,4 +1,6 @@
 // The main window's host channels against real line servers on 127.0.0.1, on the manual clock.
+#include "channelhost.h"
+
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "core/application.h"
@@ -11,8 +13,6 @@
 #include "lineserver.h"
 #include "modalbox.h"
 #include "net/basicclientsocket.h"
-#include "os/dataprotect.h"
-#include "tempdir.h"
 #include "waitfor.h"
 
 #include <QTcpServer>
@@ -24,47 +24,11 @@ namespace {
 const char* const kNoHost =
     "Unable to Communicate with the Bingo Host: Your computer must be connected to the Internet.";
 
-class HostChannels : public ::testing::Test {
+class HostChannels : public ChannelHost {
 protected:
-    void SetUp() override
-    {
-        Clock::Install(&clock);
-        SetProgramFolder(dir.Path());
-        SetCurrentDir(dir.Path());
-        dataprotect::SetKeyFile(dir.File("user.key"));
-        Form1 = new TForm1;
-        Form1->Created();
-        f = Form1;
-        f->GameHost = "127.0.0.1";
-        f->UserName = "ABCDEF123";
-        f->Password = "pw";
-        f->BasicClientSocket1->Port = request.PortText();
-        f->BasicClientSocket3->Port = game.PortText();
-        f->BasicClientSocket4->Port = wait.PortText();
-        App().ClearMessages();
-    }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        Clock::Install(nullptr);
-        SetProgramFolder(String());
-        dataprotect::SetKeyFile(String());
-    }
-    int Boxes(const std::string& text) const
-    {
-        int n = 0;
-        for (const MessageRecord& m : App().Messages())
-            n += m.Text == text;
-        return n;
-    }
+    static int Boxes(const std::string& text) { return BoxesWith(text); }
     // Lets a refused attempt come back.
     void WaitForRetries(int n) { ASSERT_TRUE(WaitFor([&] { return f->ConnectRetries == n; })) << n; }
-
-    ManualClock clock;
-    ScopedTempDir dir;
-    LineServer request, game, wait;
-    TForm1* f = nullptr;
 };
 }
 
