@@ -93,7 +93,7 @@ TEST(NestedLoops, AHandlerInsideTheBoxMayCloseOrDestroyTheSocket)
         bool outerReturned = false;
         ScopedAnswerer answer([&](const MessageRecord&) {
             KeepOpenUntil([&] { return ch.lines.size() == 2; });
-            WaitFor([] { return false; }, 50);   // the line behind the closing one stays away
+            PumpEventsFor(50);   // the line behind the closing one stays away
             return int(mrOk);
         });
         ch.onLine = [&](const String& line) {
@@ -109,7 +109,7 @@ TEST(NestedLoops, AHandlerInsideTheBoxMayCloseOrDestroyTheSocket)
         };
         ch.server.Send("box\r\nend\r\nlost\r\n");
         ASSERT_TRUE(WaitFor([&] { return outerReturned; }));
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         EXPECT_EQ(ch.lines, (std::vector<std::string>{"box", "end"}));
         if (!destroy) {
             EXPECT_FALSE(ch.client->Socket()->Connected());
@@ -188,7 +188,7 @@ TEST(NestedLoops, SocketsClosedDuringALongNestedLoopAreFreedInIt)
     constexpr int kAttempts = 100;
     for (Loop kind : {Box, HttpTransfer}) {
         SCOPED_TRACE(kind == Box ? "message box" : "HTTP transfer");
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         const int before = TBasicClientSocket::LiveSockets();
         const auto alive = [&] { return TBasicClientSocket::LiveSockets() - before; };
         TBasicClientSocket channel;
@@ -267,7 +267,7 @@ TEST(NestedLoops, SocketsTheHostClosesAreFreed)
                     : ending == ReplyAndClose                             ? "reply and close"
                                                                           : "dropped while idle") +
                 (inBox ? ", inside a box" : ""));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
             const int before = TBasicClientSocket::LiveSockets();
             const auto alive = [&] { return TBasicClientSocket::LiveSockets() - before; };
             LineServer host;

@@ -66,7 +66,7 @@ TEST_F(LineSocketTest, ConnectsOnceAndSendsLinesWithTheirTerminator)
     EXPECT_TRUE(client.Socket()->SendLine(""));
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 10; }));
     EXPECT_EQ(server.Received(0), "PPL!S1\r\n\r\n");
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(ev.connects, 1);
 }
 
@@ -79,7 +79,7 @@ TEST_F(LineSocketTest, SplitsReceivedBytesIntoCrLfLines)
     ASSERT_TRUE(WaitFor([&] { return ev.lines.size() == 5; }));
     EXPECT_EQ(ev.lines, (std::vector<std::string>{"one", "two", "three", "", "bare\nlf and cr\r inside"}));
     server.Send("unfinished");
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(ev.lines.size(), 5u);
 }
 
@@ -91,7 +91,7 @@ TEST_F(LineSocketTest, RefusedAttemptReportsWinsockErrorOnce)
     EXPECT_EQ(ev.lastError, WSAECONNREFUSED);
     EXPECT_FALSE(client.Socket()->Connected());
     EXPECT_FALSE(client.Connecting());
-    WaitFor([] { return false; }, 100);
+    PumpEventsFor(100);
     EXPECT_EQ(ev.connects, 1);
     EXPECT_EQ(ErrorBoxes(), 0);
 }
@@ -111,7 +111,7 @@ TEST_F(LineSocketTest, EveryAttemptEndsInExactlyOneConnectEvent)
     };
     client.Open();
     ASSERT_TRUE(WaitFor([&] { return ev.connects == 3; }));
-    WaitFor([] { return false; }, 100);
+    PumpEventsFor(100);
     EXPECT_EQ(ev.connects, 3);
     EXPECT_EQ(ev.lastError, WSAECONNREFUSED);
 }
@@ -139,7 +139,7 @@ TEST_F(LineSocketTest, AttemptsThatCannotStartRaiseAtOnce)
         EXPECT_THROW(client.Open(), ESockError);
         EXPECT_FALSE(client.Connecting());
     }
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(ev.connects, 0);
     EXPECT_EQ(server.Accepted(), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(LineSocketTest, CloseAbandonsAPendingAttempt)
     client.Open();   // a reopen during an attempt abandons the earlier one too
     client.Open();
     ASSERT_TRUE(WaitFor([&] { return ev.connects >= 1; }));
-    WaitFor([] { return false; }, 100);
+    PumpEventsFor(100);
     EXPECT_EQ(ev.connects, 1);
     EXPECT_TRUE(client.Socket()->Connected());
 }
@@ -183,7 +183,7 @@ TEST_F(LineSocketTest, LineThatDoesNotFitTheWriteBufferIsNotSentAtAll)
     EXPECT_FALSE(client.Socket()->SendLine(std::string(1023, 'x')));
     EXPECT_TRUE(client.Socket()->SendLine(std::string(1022, 'y')));
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() >= 1024; }));
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(server.Received(0), std::string(1022, 'y') + "\r\n");
 }
 
@@ -232,10 +232,10 @@ TEST_F(LineSocketTest, TheSkippedLineEndsOnlyAtItsCrLf)
         ev.lines.clear();
         App().ClearMessages();
         server.Send(c.first);
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         server.Send(c.second);
         ASSERT_TRUE(WaitFor([&] { return !ev.lines.empty(); }));
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         EXPECT_EQ(ev.lines, std::vector<std::string>{"ok"});
         EXPECT_EQ(ErrorBoxes(), 1);
     }
@@ -264,7 +264,7 @@ TEST_F(LineSocketTest, HandlerThatClosesTheConnectionGetsNoFurtherLines)
     };
     server.Send("reply\r\nextra\r\n");
     ASSERT_TRUE(WaitFor([&] { return !ev.lines.empty(); }));
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(ev.lines, std::vector<std::string>{"reply"});
     EXPECT_FALSE(client.Socket()->Connected());
     EXPECT_EQ(ev.disconnects, 0);
@@ -279,7 +279,7 @@ TEST_F(LineSocketTest, LinesArrivingWhileAHandlerWaitsInANestedLoopKeepTheirOrde
             // As a modal message box does: the loop runs while the handler waits.
             for (int i = 0; i < 2000; ++i)
                 server.SendLine("line " + std::to_string(i));
-            WaitFor([] { return false; }, 100);
+            PumpEventsFor(100);
         }
     };
     server.SendLine("box");
@@ -297,7 +297,7 @@ TEST_F(LineSocketTest, PeerCloseDeliversTheLastLinesThenDisconnects)
     EXPECT_EQ(ev.lines, std::vector<std::string>{"last"});
     EXPECT_FALSE(client.Socket()->Connected());
     EXPECT_FALSE(client.Socket()->SendLine("nobody listens"));
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(ev.disconnects, 1);
 }
 
@@ -355,12 +355,12 @@ struct StuckListener {
 TEST_F(LineSocketTest, ConnectThatNeverCompletesTimesOutOnTheClock)
 {
     StuckListener stuck;
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     ManualClock clock;
     Clock::Install(&clock);
     client.Port = std::to_string(stuck.port);
     client.Open();
-    WaitFor([] { return false; }, 200);
+    PumpEventsFor(200);
     if (ev.connects != 0) {
         Clock::Install(nullptr);
         GTEST_SKIP() << "this system completed the connect to a full listener";

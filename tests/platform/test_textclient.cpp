@@ -66,7 +66,7 @@ TEST_F(TextClientTest, FailedAttemptReportsItsErrorAndNothingRetries)
     chat.Open();
     ASSERT_TRUE(WaitFor([&] { return connects.size() == 1; }));
     EXPECT_EQ(connects[0], 10061);
-    WaitFor([] { return false; }, 100);
+    PumpEventsFor(100);
     EXPECT_EQ(connects.size(), 1u);
 }
 

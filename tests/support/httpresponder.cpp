@@ -87,7 +87,25 @@ HttpResponder::HttpResponder()
     });
 }
 
+HttpResponder::~HttpResponder()
+{
+    // The connections' handlers write to the lists of this server, which go before the server
+    // that owns the connections: the handlers are let go first.
+    for (QTcpSocket* s : server_.findChildren<QTcpSocket*>()) {
+        QObject::disconnect(s, nullptr, this, nullptr);
+        s->abort();
+    }
+}
+
 std::string HttpResponder::HostPort() const { return "127.0.0.1:" + std::to_string(Port()); }
+
+std::vector<std::string> HttpResponder::Paths() const
+{
+    std::vector<std::string> paths;
+    for (const HttpRequest& r : requests_)
+        paths.push_back(r.Path);
+    return paths;
+}
 
 size_t HttpResponder::Held() const { return held_.size(); }
 
@@ -130,6 +148,10 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
         held_.push_back(s);
         return;
     }
+    if (reply.Paced()) {
+        StartPaced(s, reply);
+        return;
+    }
     std::string body = reply.Chunked ? ChunkedBody(reply.Body, reply.ChunkSize) : reply.Body;
     std::string out = std::string(reply.Chunked ? "HTTP/1.1 " : "HTTP/1.0 ") + std::to_string(reply.Status) + " Status\r\n";
     for (auto& [k, v] : reply.Headers)
@@ -137,7 +159,8 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
     if (reply.Chunked)
         out += "Transfer-Encoding: chunked\r\n";
     else if (reply.SendLength)
-        out += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+        out += "Content-Length: " +
+            std::to_string(reply.DeclaredLength >= 0 ? reply.DeclaredLength : int64_t(reply.Body.size())) + "\r\n";
     if (reply.SendBodyBytes >= 0 && static_cast<size_t>(reply.SendBodyBytes) < body.size())
         body.resize(static_cast<size_t>(reply.SendBodyBytes));
     out += "Connection: close\r\n\r\n" + body;
@@ -174,6 +197,129 @@ void HttpResponder::Answer(QTcpSocket* s, const HttpRequest& r)
         QTimer::singleShot(reply.DelayMs, s, send);
     else
         send();
+}
+
+// ---- paced replies
+
+char BodyByte(int64_t i) { return static_cast<char>('A' + (i * 7 + i / 4093) % 26); }
+
+std::string MadeBody(int64_t size)
+{
+    std::string s(static_cast<size_t>(size), '\0');
+    for (int64_t i = 0; i < size; ++i)
+        s[static_cast<size_t>(i)] = BodyByte(i);
+    return s;
+}
+
+struct HttpResponder::Sending {
+    QTcpSocket* socket = nullptr;
+    HttpReply reply;
+    int64_t size = 0;
+    int64_t sent = 0;
+    size_t nextPause = 0;
+    bool paused = false;
+    bool finished = false;
+};
+
+void HttpResponder::StartPaced(QTcpSocket* s, const HttpReply& reply)
+{
+    auto owned = std::make_unique<Sending>();
+    Sending* out = owned.get();
+    out->socket = s;
+    out->reply = reply;
+    out->size = reply.Size >= 0 ? reply.Size : static_cast<int64_t>(reply.Body.size());
+    std::sort(out->reply.PauseAt.begin(), out->reply.PauseAt.end());
+    paced_.push_back(std::move(owned));
+
+    std::string head = "HTTP/1.0 " + std::to_string(reply.Status) + " Status\r\n";
+    for (const auto& [k, v] : reply.Headers)
+        head += k + ": " + v + "\r\n";
+    if (reply.SendLength)
+        head += "Content-Length: " + std::to_string(reply.DeclaredLength >= 0 ? reply.DeclaredLength : out->size) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    s->write(head.data(), static_cast<qint64>(head.size()));
+    connect(s, &QTcpSocket::bytesWritten, this, [this, out] { Pump(out); });
+    // A reply lives as long as the server: the socket may go in the middle of a Pump.
+    connect(s, &QTcpSocket::disconnected, this, [out] {
+        out->finished = true;
+        out->paused = false;
+        out->socket = nullptr;
+    });
+    Pump(out);
+}
+
+void HttpResponder::Pump(Sending* out)
+{
+    if (out->finished || out->paused || !out->socket)
+        return;
+    const HttpReply& r = out->reply;
+    QTcpSocket* s = out->socket;
+    // Keeps a little ahead of the socket, so a large body never sits whole in memory.
+    while (s->bytesToWrite() < (1 << 18)) {
+        int64_t stop = out->size;
+        if (out->nextPause < r.PauseAt.size())
+            stop = std::min(stop, r.PauseAt[out->nextPause]);
+        for (int64_t mark : {r.CloseAt, r.ResetAt, r.StallAt})
+            if (mark >= 0)
+                stop = std::min(stop, mark);
+        if (out->sent < stop) {
+            const int64_t n = std::min<int64_t>(stop - out->sent, 1 << 16);
+            std::string chunk;
+            if (r.Size >= 0) {
+                chunk.resize(static_cast<size_t>(n));
+                for (int64_t i = 0; i < n; ++i)
+                    chunk[static_cast<size_t>(i)] = BodyByte(out->sent + i);
+            } else
+                chunk = r.Body.substr(static_cast<size_t>(out->sent), static_cast<size_t>(n));
+            s->write(chunk.data(), n);
+            out->sent += n;
+            continue;
+        }
+        if (out->nextPause < r.PauseAt.size() && out->sent == r.PauseAt[out->nextPause]) {
+            ++out->nextPause;
+            out->paused = true;
+            return;
+        }
+        if (r.ResetAt >= 0 && out->sent == r.ResetAt) {
+            // Lingering off: the close becomes a reset, not the orderly end of a body.
+            s->flush();
+            if (out->finished)
+                return;
+            const linger off{1, 0};
+            setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+            out->finished = true;
+            s->abort();
+            return;
+        }
+        if (r.StallAt >= 0 && out->sent == r.StallAt)
+            return;
+        out->finished = true;
+        s->disconnectFromHost();
+        return;
+    }
+}
+
+int64_t HttpResponder::PausedAt() const
+{
+    for (const auto& out : paced_)
+        if (out->paused)
+            return out->sent;
+    return -1;
+}
+
+void HttpResponder::Resume()
+{
+    for (size_t i = 0; i < paced_.size(); ++i)
+        if (paced_[i]->paused) {
+            paced_[i]->paused = false;
+            Pump(paced_[i].get());
+        }
+}
+
+void HttpResponder::AbortAll()
+{
+    for (QTcpSocket* s : server_.findChildren<QTcpSocket*>())
+        s->abort();
 }
 
 std::vector<BoundReply> RepliesAtTheBound(long long bound)

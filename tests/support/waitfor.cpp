@@ -19,3 +19,8 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     }
     return true;
 }
+
+void PumpEventsFor(int ms)
+{
+    (void)WaitFor([] { return false; }, ms);
+}

@@ -272,7 +272,7 @@ TEST(TestHost, MuteBuyAndRequestPortDownFaults)
         bool closed = false;
         c.socket.OnDisconnect = [&](TBasicClientSocket*, TLineSocket*) { closed = true; };
         ASSERT_TRUE(WaitFor([&] { return HostLogged(host, "request: buy taken and never answered"); }));
-        WaitFor([] { return false; }, 300);
+        PumpEventsFor(300);
         EXPECT_TRUE(c.lines.empty());
         EXPECT_FALSE(closed);
         EXPECT_EQ(HostField(Ask(host, LoginLine(credentials, "en")), '0'), "9.00");

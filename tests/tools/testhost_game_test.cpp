@@ -200,14 +200,14 @@ TEST(TestHostGames, GameChannelFaultsMeetTheClientsWaitingForTheNextGame)
             for (int i = 0; i < n; ++i)
                 host.Step();
             EXPECT_TRUE(WaitFor([&] { return c.lines.size() >= lines; }));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
         };
         Lines player(host.GamePort());
         ASSERT_TRUE(WaitFor([&] { return Logged(host, "game: connected") == 1; }));
         step(3, player, 3);
         // Halfway: 3 of the 6 seconds left.
         host.Step();
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         if (fault == "close-game-channel") {
             EXPECT_TRUE(WaitFor([&] { return !player.socket.Socket()->Connected(); }));
             EXPECT_EQ(player.lines.size(), 3u);
@@ -229,7 +229,7 @@ TEST(TestHostGames, GameChannelFaultsMeetTheClientsWaitingForTheNextGame)
         const int over = Kind(player, hmGameOver);
         step(3, player, player.lines.size() + 1);
         EXPECT_EQ(Kind(player, hmGameOver), over + 1);
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         EXPECT_EQ(Kind(late, hmGameOver), fault.empty() ? 0 : 1);
     }
 }

@@ -1,7 +1,7 @@
 // The updater's window against a real HTTP server on 127.0.0.1: the transfer into a part file,
 // the progress, the authenticity check of the file it opens, "Cancel", and every way a transfer
 // can go wrong. The desktop's opener is recorded, nothing is started.
-#include "bodyserver.h"
+#include "httpresponder.h"
 #include "updater.h"
 
 #include "core/application.h"
@@ -111,7 +111,7 @@ protected:
     }
 
     ScopedTempDir dir;
-    BodyServer server;
+    HttpResponder server;
     std::unique_ptr<updater::TForm1> form;
     std::vector<shell::Request> opened;
     bool openWorks = true;
@@ -144,7 +144,7 @@ TEST_F(UpdaterWindow, ShowsItsWindowAndTakesItsArguments)
 
 TEST_F(UpdaterWindow, ASignedFileIsOpenedOnceAfterItIsComplete)
 {
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.PauseAt = {1000};
     server.Route("/updates/plwin32.exe", r);
@@ -170,7 +170,7 @@ TEST_F(UpdaterWindow, OnlyAnIntactFileSignedUnderTheTrustStoreIsOpened)
     for (const char* sample : samples) {
         SCOPED_TRACE(sample);
         opened.clear();
-        server.Route("/f.exe", {200, {}, Sample(sample)});
+        server.Route("/f.exe", {200, Sample(sample)});
         Make(server.Url("/f.exe"));
         UpdateNow();
         EXPECT_TRUE(opened.empty());
@@ -185,7 +185,7 @@ TEST_F(UpdaterWindow, OnlyAnIntactFileSignedUnderTheTrustStoreIsOpened)
 TEST_F(UpdaterWindow, WithoutATrustStoreNothingIsOpened)
 {
     DeleteFile("plwin32.ini");
-    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    server.Route("/f.exe", {200, Sample("signed.exe")});
     Make(server.Url("/f.exe"));
     UpdateNow();
     EXPECT_TRUE(opened.empty());
@@ -194,7 +194,7 @@ TEST_F(UpdaterWindow, WithoutATrustStoreNothingIsOpened)
 
 TEST_F(UpdaterWindow, ReplyWithoutLengthShowsTheCountAndLeavesTheBar)
 {
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.SendLength = false;
     r.PauseAt = {700, 1500};
@@ -212,7 +212,7 @@ TEST_F(UpdaterWindow, ReplyWithoutLengthShowsTheCountAndLeavesTheBar)
 TEST_F(UpdaterWindow, ThirtyMegabytesShowExactPercentages)
 {
     const int64_t size = 30000000;
-    BodyReply r;
+    HttpReply r;
     r.Size = size;
     r.PauseAt = {1, 150000, 450000, 21450000, 21474837, 22350000, 29999999};
     server.Route("/big.exe", r);
@@ -242,19 +242,19 @@ TEST_F(UpdaterWindow, ThirtyMegabytesShowExactPercentages)
 
 TEST_F(UpdaterWindow, RedirectLeadsToTheFinalBodyOnly)
 {
-    BodyReply moved;
+    HttpReply moved;
     moved.Status = 302;
     moved.Headers = {{"Location", server.Url("/new/plwin32.exe")}};
     moved.Body = "<html>moved</html>";
     server.Route("/old.exe", moved);
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.PauseAt = {10};
     server.Route("/new/plwin32.exe", r);
     Make(server.Url("/old.exe"));
     onPause = [this](int64_t) { EXPECT_TRUE(opened.empty()); };
     UpdateNow();
-    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/old.exe", "/new/plwin32.exe"}));
+    EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/old.exe", "/new/plwin32.exe"}));
     EXPECT_EQ(OpenedFiles().size(), 1u);
     EXPECT_TRUE(dir.Read("kavotmp.exe") == r.Body);
 }
@@ -276,11 +276,11 @@ TEST_F(UpdaterWindow, CutTransferKeepsTheEarlierGoodFile)
 {
     const String good = Sample("signed.exe");
     dir.Write("kavotmp.exe", good);
-    BodyReply cut;
+    HttpReply cut;
     cut.Size = 200000;
     cut.CloseAt = 100000;       // announces 200000, sends half and closes
     server.Route("/cut.exe", cut);
-    BodyReply reset;
+    HttpReply reset;
     reset.Size = 200000;
     reset.SendLength = false;
     reset.ResetAt = 100000;     // no length, the connection is reset half-way
@@ -297,7 +297,7 @@ TEST_F(UpdaterWindow, CutTransferKeepsTheEarlierGoodFile)
         EXPECT_FALSE(form->Transferring());
     }
     // Idle again: a whole transfer now goes through.
-    server.Route("/cut.exe", {200, {}, good});
+    server.Route("/cut.exe", {200, good});
     Make(server.Url("/cut.exe"));
     UpdateNow();
     EXPECT_EQ(OpenedFiles().size(), 1u);
@@ -320,7 +320,7 @@ TEST_F(UpdaterWindow, FailedGetShowsTheErrorBoxAndReturnsToIdle)
         EXPECT_FALSE(FileExists("kavotmp.exe.part"));
     }
     // "Update Now" can be pressed again.
-    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    server.Route("/f.exe", {200, Sample("signed.exe")});
     Make(server.Url("/f.exe"));
     UpdateNow();
     EXPECT_EQ(OpenedFiles().size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(UpdaterWindow, FailedGetShowsTheErrorBoxAndReturnsToIdle)
 
 TEST_F(UpdaterWindow, BodyFileThatCannotBeWrittenIsAnError)
 {
-    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    server.Route("/f.exe", {200, Sample("signed.exe")});
     Make(server.Url("/f.exe"), "no-such-folder/kavotmp.exe", "no-such-folder/kavotmp.exe");
     UpdateNow();
     EXPECT_EQ(Errors(), 1u);
@@ -362,7 +362,7 @@ TEST_F(UpdaterWindow, CancelBeforeUpdateOpensOnlyAFileThatPassesAndEnds)
 
 TEST_F(UpdaterWindow, CancelDuringTheTransferEndsTheUpdaterWhenItIsOver)
 {
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.PauseAt = {500};
     server.Route("/signed.exe", r);
@@ -395,7 +395,7 @@ TEST_F(UpdaterWindow, CancelDuringTheTransferEndsTheUpdaterWhenItIsOver)
 
 TEST_F(UpdaterWindow, UpdateNowDuringTheTransferIsIgnored)
 {
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.PauseAt = {500};
     server.Route("/f.exe", r);
@@ -409,7 +409,7 @@ TEST_F(UpdaterWindow, UpdateNowDuringTheTransferIsIgnored)
 
 TEST_F(UpdaterWindow, ClosingDuringTheTransferEndsAtOnceAndOpensNothing)
 {
-    BodyReply r;
+    HttpReply r;
     r.Body = Sample("signed.exe");
     r.PauseAt = {600};
     server.Route("/f.exe", r);
@@ -429,7 +429,7 @@ TEST_F(UpdaterWindow, ClosingDuringTheTransferEndsAtOnceAndOpensNothing)
 TEST_F(UpdaterWindow, FailedOpenAfterAPassedCheckIsShownAndTheWindowStays)
 {
     openWorks = false;
-    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    server.Route("/f.exe", {200, Sample("signed.exe")});
     Make(server.Url("/f.exe"));
     UpdateNow();
     EXPECT_EQ(opened.size(), 1u);
@@ -453,7 +453,7 @@ TEST_F(UpdaterWindow, StalledServerEndsTheTransferAndTheUpdaterIsIdle)
     ManualClock clock;
     Clock::Install(&clock);
     dir.Write("kavotmp.exe", "earlier");
-    BodyReply r;
+    HttpReply r;
     r.Size = 5000;
     r.StallAt = 1000;
     server.Route("/f.exe", r);
@@ -492,7 +492,7 @@ TEST_F(UpdaterWindow, ACaptivePortalPageLeavesTheEarlierGoodFile)
         SCOPED_TRACE(run);
         opened.clear();
         dir.Write("plwin32.exe", good);
-        server.Route("/updates/plwin32.exe", {200, {{"Content-Type", "text/html"}}, portal});
+        server.Route("/updates/plwin32.exe", {200, portal, {{"Content-Type", "text/html"}}});
         Make(server.Url("/updates/plwin32.exe"), "plwin32.exe", run);
         UpdateNow();
         EXPECT_TRUE(opened.empty());
@@ -516,11 +516,11 @@ TEST_F(UpdaterWindow, TheFileNeverEatsIntoTheDiskReserve)
     const int64_t reserve = 10 * 1024 * 1024;
     diskspace::SetReader([reserve](const String&) { return reserve + 200000; });
     dir.Write("kavotmp.exe", "earlier");
-    BodyReply lying;
+    HttpReply lying;
     lying.Size = 5000;
     lying.DeclaredLength = 1099511627776;
     server.Route("/lying.exe", lying);
-    BodyReply endless;
+    HttpReply endless;
     endless.Size = 3000000;
     endless.SendLength = false;
     server.Route("/endless.exe", endless);
@@ -552,7 +552,7 @@ TEST_F(UpdaterWindow, CancelDuringTheCheckOpensTheFileOnce)
     ::chmod(dir.File("tool.sh").c_str(), 0755);
     const String tool = codesign::Tool();
     codesign::SetTool(dir.File("tool.sh"));
-    server.Route("/f.exe", {200, {}, Sample("signed.exe")});
+    server.Route("/f.exe", {200, Sample("signed.exe")});
     Make(server.Url("/f.exe"));
     int cancels = 0;
     QTimer press;
@@ -598,7 +598,7 @@ TEST_F(UpdaterWindow, ASlowSteadyLineCompletesATrickleIsGivenUp)
         Clock::Install(&clock);
         App().ClearMessages();
         dir.Write("kavotmp.exe", "earlier");
-        BodyReply r;
+        HttpReply r;
         r.Size = c.size;
         for (int64_t at = c.piece; at < c.size; at += c.piece)
             r.PauseAt.push_back(at);

@@ -7,6 +7,7 @@
 
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "ui/eplabel.h"
 #include "ui/eproundbtn.h"
@@ -26,11 +27,12 @@ protected:
     }
     static std::string LoginWith(int seconds, const std::string& alias = "Player123")
     {
-        return "PPL!LOGINOK$A1%A$B" + alias + "%B$025.00%0$1A01000001%1$5" + std::to_string(seconds) + "%5";
+        return hostlines::LoginOk(alias, "25.00", seconds);
     }
+    // A buy answered with the card of faces 50.. .
     static std::string BuyOk(const std::string& serial, const std::string& ticket = "000001.00000.00001")
     {
-        return "PPL!LOGINOK" + ticket + "$024.00%0$B" + Faces(4, 50) + "%B$C" + serial + "%C";
+        return hostlines::BuyOk(ticket, Faces(4, 50), serial);
     }
     // Logged in with the ten slots (serials 1000 ..), sales open, the countdown at seconds.
     void ToSales(int seconds)
@@ -182,7 +184,7 @@ TEST_F(Buying, ABuyAnsweredAfterTheRequestChannelWasAskedForAgainStillBuysTheCar
         const int beeps = App().BeepCount();
         App().ClearMessages();
         c.open(f);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_EQ(App().BeepCount(), beeps + c.beeps) << c.name;
         EXPECT_EQ(f->status->Caption(), kWait) << c.name;
         EXPECT_TRUE(RequestOpen()) << c.name;
@@ -199,7 +201,7 @@ TEST_F(Buying, ABuyAnsweredAfterTheRequestChannelWasAskedForAgainStillBuysTheCar
             Answer("PPL!LOGINOK$11.00%1$2Ann%2$3x%3");
             EXPECT_TRUE(winners->Visible()) << c.name;
         }
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_EQ(request.Accepted(), accepted + c.requestsAfter) << c.name;
         // The login asked for in the dialog meets the purchase: refused as after any buy.
         EXPECT_EQ(BoxesWith(kCannotReconnect), std::string(c.name) == "login dialog's Connect" ? 1 : 0) << c.name;
@@ -342,7 +344,7 @@ TEST_F(Buying, ALoginSuccessThatCannotBeReadBringsTheLoginDialogBack)
         EXPECT_FALSE(f->Timer1->Enabled()) << reply;
         EXPECT_FALSE(f->RequestBusy) << reply;
     }
-    WaitFor([] { return false; }, 30);
+    PumpEventsFor(30);
     EXPECT_EQ(request.Accepted(), static_cast<int>(std::size(cases)));   // no slot request
     EXPECT_EQ(wait.Accepted(), 0);
     clock.Advance(5000);

@@ -4,6 +4,7 @@
 #include "cardhost.h"
 
 #include "core/application.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "modalbox.h"
 #include "ui/eproundbtn.h"
@@ -11,8 +12,6 @@
 #include <functional>
 
 namespace {
-std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
-
 class BuyOnScreen : public CardHost {
 protected:
     void SetUp() override
@@ -20,18 +19,14 @@ protected:
         CardHost::SetUp();
         f->FirstLogin = false;
     }
-    static std::string Status(int seconds)
-    {
-        return "PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") + Field('2', "100.00") +
-            Field('3', "3") + Field('4', std::to_string(seconds));
-    }
+    static std::string Status(int seconds) { return hostlines::Status("000001", seconds); }
     // The waiting channel's move to the game channel, and the first status line there.
     void OpenSalesOnTheGameChannel()
     {
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         game.SendLine(Status(300));
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     }

@@ -5,6 +5,7 @@
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "clientfixture.h"
+#include "hostlines.h"
 #include "lineserver.h"
 #include "net/basicclientsocket.h"
 #include "waitfor.h"
@@ -43,7 +44,7 @@ protected:
     {
         request.SendLine(reply);
         EXPECT_TRUE(WaitFor([&] { return !f->BasicClientSocket1->Socket()->Connected() || request.Accepted() > served; }));
-        WaitFor([] { return false; }, 10);
+        PumpEventsFor(10);
     }
     void Serve(const std::string& expected, const std::string& reply)
     {
@@ -54,7 +55,7 @@ protected:
     // A login success, and the ten slots that it asks for.
     static std::string LoginOk(const std::string& alias = "Player123", const std::string& balance = "25.00")
     {
-        return "PPL!LOGINOK$A1%A$B" + alias + "%B$0" + balance + "%0$1A01000001%1$5120%5";
+        return hostlines::LoginOk(alias, balance);
     }
     static std::string Faces(int count, int base = 1) { return SequentialFaces(count, base); }
     static std::string TenSlots(const std::string& first)
@@ -84,7 +85,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == waits + 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         game.SendLine(statusLine);
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     }
@@ -99,13 +100,6 @@ protected:
         f->LayoutCards();
     }
     BingoCard& Card(int k) { return *f->CardPanels[k]->bingoCards[1]; }
-    int BoxesWith(const String& text) const
-    {
-        int n = 0;
-        for (const auto& m : App().Messages())
-            n += m.Text == text;
-        return n;
-    }
     static char FaceChar(int n) { return static_cast<char>(n + 50); }
     static std::string SequentialFaces(int count, int base)
     {

@@ -4,6 +4,7 @@
 #include "cardhost.h"
 
 #include "dialogs/aliaschg.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
@@ -23,11 +24,7 @@ bool Played(const String& name)
     return std::any_of(h.begin(), h.end(), [&](const String& s) { return s.find(name) != String::npos; });
 }
 
-std::string BuyOk(const std::string& ticket, const std::string& faces, const std::string& serial,
-    const std::string& balance = "24.00")
-{
-    return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + faces + "%B$C" + serial + "%C";
-}
+using hostlines::BuyOk;
 }
 
 // ---- login
@@ -145,7 +142,7 @@ TEST_F(CardReplies, LoginSuccessWithASecondsFieldThatIsNoNumberStopsBeforeTheCou
     EXPECT_FALSE(f->LoggedIn);
     EXPECT_FALSE(f->Timer1->Enabled());
     EXPECT_EQ(App().LastError(), "'soon' is not a valid integer value");
-    WaitFor([] { return false; }, 30);
+    PumpEventsFor(30);
     EXPECT_EQ(request.Accepted(), 1);
     EXPECT_EQ(wait.Accepted(), 0);
 }
@@ -602,7 +599,7 @@ TEST_F(CardReplies, BingoClaimWithAndWithoutAWin)
     EXPECT_EQ(f->status->Caption(), GetText(1305));
     EXPECT_TRUE(WaitFor([] { return Played("yesbingo.wav"); }));
     // The claim is local: nothing more went to the host.
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_EQ(request.Accepted(), 3);
 }
 

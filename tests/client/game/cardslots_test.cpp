@@ -94,7 +94,7 @@ TEST_F(CardSlots, PagingInTheSalesLayoutStopsAtTheSlotsInPlay)
     EXPECT_EQ(App().BeepCount(), beeps + 3);
     EXPECT_EQ(f->CurrentCard, 1);
     EXPECT_EQ(Shown(), "1@5,25 ");
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_EQ(Clicks(), 0);
 }
 

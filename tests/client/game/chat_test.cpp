@@ -1,4 +1,6 @@
 // The main window's chat rooms against a fake room: a real line server on 127.0.0.1.
+#include "clientfixture.h"
+
 #include "core/application.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -8,8 +10,6 @@
 #include "game/langutils.h"
 #include "lineserver.h"
 #include "net/textclient.h"
-#include "os/dataprotect.h"
-#include "tempdir.h"
 #include "typetext.h"
 #include "waitfor.h"
 
@@ -27,18 +27,13 @@ const char* const kTexts =
     "1507 Enjoy\n1508 Good luck\n1509 joined\n1510 left\n1511 Room closed\n1512 Not for you\n"
     "1513 Ignore?\n1514 ignored\n1516 List full\n1517 No connection\n";
 
-class ChatRoom : public ::testing::Test {
+class ChatRoom : public ClientFixture {
 protected:
     void SetUp() override
     {
-        Clock::Install(&clock);
-        SetProgramFolder(dir.Path());
-        SetCurrentDir(dir.Path());
-        dataprotect::SetKeyFile(dir.File("user.key"));
-        ClearTexts();
+        ClientFixture::SetUp();
         LoadTextsFrom(kTexts);
-        Form1 = new TForm1;
-        Form1->Created();
+        StartMainWindowAlone();
         f = Form1;
         f->Show();   // laid out as on screen
         f->Alias = "Player";
@@ -53,12 +48,7 @@ protected:
     void TearDown() override
     {
         App().SetAnswerer([](const MessageRecord& m) { return m.Buttons == mbYesNo ? int(mrYes) : int(mrOk); });
-        delete Form1;
-        Form1 = nullptr;
-        ClearTexts();
-        Clock::Install(nullptr);
-        SetProgramFolder(String());
-        dataprotect::SetKeyFile(String());
+        ClientFixture::TearDown();
     }
     // Enters room 1 from its menu item and waits for the banner.
     void Enter(int connection = 0)
@@ -76,7 +66,7 @@ protected:
         ASSERT_TRUE(WaitFor(done)) << line;
     }
     // Lets whatever is on the wire arrive when nothing visible is to wait for.
-    static void Settle() { WaitFor([] { return false; }, 60); }
+    static void Settle() { PumpEventsFor(60); }
     std::vector<std::string> Sent() { return room.Lines(room.Accepted() - 1); }
     String LastLog() const { return f->mChat->Lines[f->mChat->Lines.Count() - 1]; }
     void PressEnter() { QTest::keyClick(f->mtext->Editor(), Qt::Key_Return); }
@@ -84,16 +74,7 @@ protected:
     {
         App().SetAnswerer([button](const MessageRecord&) { return button; });
     }
-    std::vector<String> Boxes() const
-    {
-        std::vector<String> v;
-        for (const auto& m : App().Messages())
-            v.push_back(m.Text);
-        return v;
-    }
 
-    ManualClock clock;
-    ScopedTempDir dir;
     LineServer room;
     TForm1* f = nullptr;
     int beeps = 0;

@@ -45,6 +45,14 @@ protected:
         CreateClientWindows();
         App().ClearMessages();
     }
+    // The main window alone, as its creation leaves it (no login dialog, no other window, not
+    // shown), with the program folder as the current folder. TearDown destroys it as the others.
+    void StartMainWindowAlone()
+    {
+        SetCurrentDir(dir.Path());
+        Form1 = new TForm1;
+        Form1->Created();
+    }
     // A file of the shipped data folder, as the installation puts it beside the program.
     static String ShippedFolder()
     {
@@ -72,6 +80,14 @@ protected:
         for (const auto& m : App().Messages())
             v.push_back(m.Text);
         return v;
+    }
+    // How many of the boxes shown so far said text.
+    static int BoxesWith(const String& text)
+    {
+        int n = 0;
+        for (const auto& m : App().Messages())
+            n += m.Text == text;
+        return n;
     }
 
     ScopedTempDir dir;

@@ -3,6 +3,7 @@
 // grid whose name holds bytes that are not UTF-8. Real line servers for the game host and real
 // HTTP on loopback for the login page and the picture hosts; requests are counted.
 #include "cardhost.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 
 #include "dialogs/gifdown.h"
@@ -25,8 +26,7 @@ protected:
     // A sales status of game 000001 with the pattern code given and players as the count.
     static std::string Status(const std::string& pattern, int players, int seconds = 120)
     {
-        return "PPLGS$0A%0$8000001%8$7" + pattern + "%7$2250.00%2$3" + std::to_string(players) + "%3$4" +
-            std::to_string(seconds) + "%4";
+        return hostlines::Status("000001", seconds, pattern, "250.00", players);
     }
     size_t Asked(const HttpResponder& server, const std::string& path) const
     {

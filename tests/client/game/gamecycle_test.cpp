@@ -7,6 +7,7 @@
 #include "dialogs/thanksmsg.h"
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "media/mediaplayer.h"
 #include "modalbox.h"
@@ -17,15 +18,10 @@
 #include <functional>
 
 namespace {
-char Code(int ball) { return static_cast<char>(ball + 50); }
-std::string Codes(std::initializer_list<int> balls)
-{
-    std::string s;
-    for (int b : balls)
-        s += Code(b);
-    return s;
-}
-std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
+using hostlines::Code;
+using hostlines::Codes;
+using hostlines::Field;
+using hostlines::Status;
 
 class GameCycle : public CardHost {
 protected:
@@ -39,22 +35,16 @@ protected:
         web.Route("/divozerev/kvplay466.asp", {200, "URL&http://127.0.0.1/%"});
     }
 
-    static std::string Status(const std::string& game, int seconds, const std::string& pattern = "A01000001")
+    // The game start line (a member, so that it, not the windows' Start, is what the tests see).
+    template <class... Args>
+    static std::string Start(const Args&... args)
     {
-        return "PPLGS" + Field('0', "A") + Field('8', game) + Field('7', pattern) + Field('2', "100.00") +
-            Field('3', "3") + Field('4', std::to_string(seconds));
+        return hostlines::Start(args...);
     }
-    static std::string Start(const std::string& game, const std::string& calls, const std::string& bingo,
-        const std::string& end, const std::string& pattern = "A01000001", char type = 'B',
-        const std::string& picture = "bingo.gif")
-    {
-        return "PPLGS" + Field('0', std::string(1, type)) + Field('8', game) + Field('A', calls) +
-            Field('9', picture) + Field('7', pattern) + Field('2', "90.00") + Field('3', "4") +
-            Field('5', bingo) + Field('6', end);
-    }
+    // A buy answered with the card of faces 1.. as serial 1000.
     static std::string BuyOk(const std::string& ticket, const std::string& balance = "24.00")
     {
-        return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + Faces(4) + "%B$C1000%C";
+        return hostlines::BuyOk(ticket, Faces(4), "1000", balance);
     }
 
     // Moves the manual clock on in half seconds until condition holds; the time it took (ms),
@@ -169,10 +159,10 @@ TEST_F(GameCycle, AWholeGameFromTheWaitForBuyersToTheNextAutomaticLogin)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     // Waiting lines only show the host is there; the buy signal moves to the game channel.
     wait.SendLine("PPLACKWAT");
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_TRUE(f->OnWaitingChannel);
     wait.SendLine("PPLACKBUY");   // no digit: nothing moves
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_TRUE(f->OnWaitingChannel);
     EXPECT_EQ(game.Accepted(), 0);
     App().ClearMessages();
@@ -285,7 +275,7 @@ TEST_F(GameCycle, AWholeGameFromTheWaitForBuyersToTheNextAutomaticLogin)
     EXPECT_EQ(f->status->Caption(), GetText(1316));
     EXPECT_TRUE(f->BingoGIF->Visible());
     f->HandleHostMessage(hmBingo, "PPLGS$0E%0");
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(CountAsked("sounds\\Bingo.wav"), 1);
 
     // Thirty ticks later the game is over and the winners of its number are asked for (the
@@ -411,7 +401,7 @@ TEST_F(GameCycle, CardsOfAnotherGameLogOffWithTheMessage)
         EXPECT_FALSE(f->CardBought);
         EXPECT_FALSE(f->Timer1->Enabled());
         EXPECT_TRUE(f->ConnecttoGame1->Enabled());
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
     }
 }
 
@@ -515,7 +505,7 @@ TEST_F(GameCycle, AMalformedGameStartShowsItsErrorAndEndsTheGame)
         EXPECT_FALSE(f->RevealRunning);
         // The wait ends in the automatic login as after any game.
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -537,7 +527,7 @@ TEST_F(GameCycle, CallsRunningOutOrAnEndPastThemEndTheGame)
         EXPECT_EQ(NextRequest(), WinnersLine("000001"));
         Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -549,7 +539,7 @@ TEST_F(GameCycle, JackpotTableGivesEachCallItsText)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     wait.SendLine("PPLACKBUY1");
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     game.SendLine(Status("000001", 20, "A11000001"));
     ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     Buy();
@@ -567,7 +557,7 @@ TEST_F(GameCycle, ASilentGameChannelIsReopenedButAcknowledgementsKeepItAndTheCar
     // Acknowledgements every ten seconds: the channel stays, nothing is logged off.
     for (int i = 0; i < 6; ++i) {
         game.SendLine("PPLACKWAT");
-        WaitFor([] { return false; }, 10);
+        PumpEventsFor(10);
         Ticks(10);
     }
     EXPECT_EQ(game.Accepted(), 1);
@@ -702,7 +692,7 @@ TEST_F(GameCycle, ALogOffOnTheWaitingChannelLeavesNoWayIntoTheGame)
         // A buy signal or a game start that still reaches the logged-off client moves nothing.
         f->HandleHostMessage(hmWaitOrStatus, "PPLACKBUY1");
         f->HandleHostMessage(hmGameStart, Start("000001", Codes({1, 2, 3}), "2", "3"));
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         EXPECT_EQ(game.Accepted(), 0);
         EXPECT_TRUE(f->OnWaitingChannel);
         EXPECT_FALSE(f->GameRunning);
@@ -750,7 +740,7 @@ TEST_F(GameCycle, ABingoAtTheLastCallIsAnnouncedAndOneCallIsAGame)
         EXPECT_EQ(NextRequest(), WinnersLine("000001"));
         Answer("PPL!LOGINOK$10.00%1$2%2$3%3");
         ASSERT_GE(Until([&] { return !f->PostGameWait; }), 0);
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         served = request.Accepted();
     }
 }
@@ -763,7 +753,7 @@ TEST_F(GameCycle, CountdownValuesOutsideTheirRangeAreRefused)
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
     wait.SendLine("PPLACKBUY1");
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     const auto status = [](const std::string& seconds) {
         return "PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") + Field('2', "100.00") +
             Field('3', "3") + Field('4', seconds);
@@ -822,7 +812,7 @@ TEST_F(GameCycle, StrayBingoAndGameOverLinesLeaveTheBoughtCardToItsGame)
         const int requests = request.Accepted();
         for (const std::string& l : c.lines)
             game.SendLine(l);
-        WaitFor([] { return false; }, 50);
+        PumpEventsFor(50);
         Ticks(1);
         EXPECT_EQ(request.Accepted(), requests) << "no winners of a game not played";
         EXPECT_TRUE(f->CardBought);
@@ -871,7 +861,7 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             EXPECT_EQ(f->ConnectRetries, 0);
             wait.SendLine("PPLACKBUY1");
             ASSERT_TRUE(WaitFor([&] { return game.Accepted() == games + 1; }));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
             game.SendLine(Status("000001", 20));
             ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
             Buy();
@@ -894,7 +884,7 @@ TEST_F(GameCycle, AChannelTheHostClosesIsOpenedAgainAndTheStartArrives)
             EXPECT_EQ(f->ProgressBar1->Position(), 0);
             // A second status of the same game changes nothing of the sales.
             game.SendLine(Status("000001", 15));
-            WaitFor([] { return false; }, 20);
+            PumpEventsFor(20);
         }
         EXPECT_TRUE(f->CardBought);
         PlayTheBoughtCard();
@@ -913,7 +903,7 @@ TEST_F(GameCycle, AGameChannelClosedBehindTheStartStaysClosedForTheGame)
     game.CloseLast();
     ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
     Ticks(13);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(game.Accepted(), games);
     EXPECT_FALSE(f->RetryDelay3.Pending());
     EXPECT_EQ(f->CallIndex, 1);
@@ -933,7 +923,7 @@ TEST_F(GameCycle, ASecondGameStartWhileAGameRunsIsIgnored)
         SCOPED_TRACE(number);
         App().ClearMessages();
         f->GameLineReceived(Start(number, Codes({40, 41, 42, 43, 44, 45}), "1", "2", "A01000001", 'C'));
-        WaitFor([] { return false; }, 20);
+        PumpEventsFor(20);
         EXPECT_TRUE(f->GameRunning);
         EXPECT_TRUE(f->LoggedIn);
         EXPECT_TRUE(f->CardBought);

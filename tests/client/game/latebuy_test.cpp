@@ -6,6 +6,7 @@
 
 #include "dialogs/winnersbox.h"
 #include "game/hostprotocol.h"
+#include "hostlines.h"
 #include "httpresponder.h"
 #include "ui/eproundbtn.h"
 
@@ -16,14 +17,9 @@ namespace {
 const char* const kWait = "Please wait: your card purchase is being confirmed.";
 const char* const kNotSent = "Your card purchase could not reach the Bingo Host before card sales closed. Nothing was bought.";
 
-std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
-std::string Codes(std::initializer_list<int> balls)
-{
-    std::string s;
-    for (int b : balls)
-        s += static_cast<char>(b + 50);
-    return s;
-}
+using hostlines::Codes;
+using hostlines::Field;
+using hostlines::Status;
 
 class LateBuy : public CardHost {
 protected:
@@ -35,21 +31,15 @@ protected:
         f->WebServer = web.HostPort();
         web.Route("/divozerev/kvplay466.asp", {200, "URL&http://127.0.0.1/%"});
     }
-    static std::string Status(const std::string& game, int seconds)
-    {
-        return "PPLGS" + Field('0', "A") + Field('8', game) + Field('7', "A01000001") + Field('2', "100.00") +
-            Field('3', "3") + Field('4', std::to_string(seconds));
-    }
     // A game of four calls, ball 1 first (the first cell of the bought card), the bingo at the third.
     static std::string Start(const std::string& game = "000001")
     {
-        return "PPLGS" + Field('0', "B") + Field('8', game) + Field('A', Codes({1, 2, 3, 4})) +
-            Field('9', "bingo.gif") + Field('7', "A01000001") + Field('2', "90.00") + Field('3', "4") +
-            Field('5', "3") + Field('6', "4");
+        return hostlines::Start(game, Codes({1, 2, 3, 4}), "3", "4");
     }
+    // The buy of the first ticket answered with the card of faces 1.. .
     static std::string BuyOk(const std::string& serial = "1000")
     {
-        return "PPL!LOGINOK000001.00000.00001$024.00%0$B" + Faces(4, 1) + "%B$C" + serial + "%C";
+        return hostlines::BuyOk("000001.00000.00001", Faces(4, 1), serial);
     }
     // Logged in, moved to the game channel, sales opened with seconds to the start; the moment
     // of the first status line is the origin of At.
@@ -385,7 +375,7 @@ TEST_F(LateBuy, ABuyWhoseConnectionIsRefusedIsNeverSentOnceBuyIsWithdrawn)
         // The host is back: nothing of the buy goes out, now or later.
         f->BasicClientSocket1->Port = request.PortText();
         At(45000);
-        WaitFor([] { return false; }, 30);
+        PumpEventsFor(30);
         EXPECT_EQ(request.Accepted(), accepted);
         EXPECT_EQ(BoxesWith(kNotSent), 1);
         EXPECT_EQ(f->Requests.HeldKind(), -1);

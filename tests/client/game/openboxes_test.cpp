@@ -2,6 +2,8 @@
 // player who has not yet pressed OK leaves them: the lines and timer ticks go on, one channel
 // never stacks a second box, and the client goes on as before once the boxes are answered.
 // Real line servers on 127.0.0.1, the real main window, the manual clock.
+#include "channelhost.h"
+
 #include "core/application.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -9,8 +11,6 @@
 #include "lineserver.h"
 #include "modalbox.h"
 #include "net/basicclientsocket.h"
-#include "os/dataprotect.h"
-#include "tempdir.h"
 #include "ui/stdctrls.h"
 #include "waitfor.h"
 
@@ -18,33 +18,8 @@
 #include <random>
 
 namespace {
-class OpenBoxes : public ::testing::Test {
+class OpenBoxes : public ChannelHost {
 protected:
-    void SetUp() override
-    {
-        Clock::Install(&clock);
-        SetProgramFolder(dir.Path());
-        SetCurrentDir(dir.Path());
-        dataprotect::SetKeyFile(dir.File("user.key"));
-        Form1 = new TForm1;
-        Form1->Created();
-        f = Form1;
-        f->GameHost = "127.0.0.1";
-        f->UserName = "ABCDEF123";
-        f->Password = "pw";
-        f->BasicClientSocket1->Port = request.PortText();
-        f->BasicClientSocket3->Port = game.PortText();
-        f->BasicClientSocket4->Port = wait.PortText();
-        App().ClearMessages();
-    }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        Clock::Install(nullptr);
-        SetProgramFolder(String());
-        dataprotect::SetKeyFile(String());
-    }
     // Logged in and on the waiting channel, with the one-second timer running.
     void OnTheWaitingChannel()
     {
@@ -56,11 +31,6 @@ protected:
         f->OpenSocket(4, "9990");
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1 && f->BasicClientSocket4->Socket()->Connected(); }));
     }
-
-    ManualClock clock;
-    ScopedTempDir dir;
-    LineServer request, game, wait;
-    TForm1* f = nullptr;
 };
 
 std::string Repeated(const std::string& line, int n)
@@ -136,7 +106,7 @@ TEST_F(OpenBoxes, BoxesAnsweredOnlyAfterMoreLinesAndTicksNeverStack)
     });
     for (int i = 0; i < 50 && sent < 4000; ++i) {
         sendSome();
-        WaitFor([] { return false; }, 5);
+        PumpEventsFor(5);
     }
     ASSERT_TRUE(WaitFor([&] { return App().OpenBoxes() == 0 && App().ModalDepth() == 0; }, 60000));
     EXPECT_GE(answered, 1);

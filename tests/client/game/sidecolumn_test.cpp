@@ -1,6 +1,7 @@
 // The side column's skin: the main window rendered offscreen in the sales and game layouts,
 // reached through real host lines, shows the skin's top bitmap behind the side controls.
 #include "cardhost.h"
+#include "hostlines.h"
 
 #include "ui/epimage.h"
 #include "ui/eproundbtn.h"
@@ -12,7 +13,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string Field(char x, const std::string& v) { return std::string("$") + x + v + "%" + x; }
 
 class SideColumn : public CardHost {
 protected:
@@ -35,20 +35,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1; }));
         wait.SendLine("PPLACKBUY1");
         ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
-        WaitFor([] { return false; }, 20);
-        game.SendLine("PPLGS" + Field('0', "A") + Field('8', "000001") + Field('7', "A01000001") +
-            Field('2', "100.00") + Field('3', "3") + Field('4', "60"));
+        PumpEventsFor(20);
+        game.SendLine(hostlines::Status("000001", 60));
         ASSERT_TRUE(WaitFor([&] { return f->SalesStatusSeen; }));
     }
     void ToGame()
     {
         f->tbimage->Click();
         EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
-        Answer("PPL!LOGINOK000001.00000.00001$024.00%0$B" + Faces(4) + "%B$C1000%C");
+        Answer(hostlines::BuyOk("000001.00000.00001", Faces(4), "1000"));
         ASSERT_TRUE(f->CardBought);
-        game.SendLine("PPLGS" + Field('0', "B") + Field('8', "000001") + Field('A', "34567") +
-            Field('9', "bingo.gif") + Field('7', "A01000001") + Field('2', "90.00") + Field('3', "4") +
-            Field('5', "4") + Field('6', "5"));
+        game.SendLine(hostlines::Start("000001", hostlines::Codes({1, 2, 3, 4, 5}), "4", "5"));
         ASSERT_TRUE(WaitFor([&] { return f->GameRunning; }));
     }
     // Every tenth pixel of the side controls' panel that no visible control covers, in the

@@ -1,4 +1,6 @@
 // The main window's host channels against real line servers on 127.0.0.1, on the manual clock.
+#include "channelhost.h"
+
 #include "cards/bcard.h"
 #include "cards/cardpanel.h"
 #include "core/application.h"
@@ -11,8 +13,6 @@
 #include "lineserver.h"
 #include "modalbox.h"
 #include "net/basicclientsocket.h"
-#include "os/dataprotect.h"
-#include "tempdir.h"
 #include "waitfor.h"
 
 #include <QTcpServer>
@@ -24,47 +24,11 @@ namespace {
 const char* const kNoHost =
     "Unable to Communicate with the Bingo Host: Your computer must be connected to the Internet.";
 
-class HostChannels : public ::testing::Test {
+class HostChannels : public ChannelHost {
 protected:
-    void SetUp() override
-    {
-        Clock::Install(&clock);
-        SetProgramFolder(dir.Path());
-        SetCurrentDir(dir.Path());
-        dataprotect::SetKeyFile(dir.File("user.key"));
-        Form1 = new TForm1;
-        Form1->Created();
-        f = Form1;
-        f->GameHost = "127.0.0.1";
-        f->UserName = "ABCDEF123";
-        f->Password = "pw";
-        f->BasicClientSocket1->Port = request.PortText();
-        f->BasicClientSocket3->Port = game.PortText();
-        f->BasicClientSocket4->Port = wait.PortText();
-        App().ClearMessages();
-    }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        Clock::Install(nullptr);
-        SetProgramFolder(String());
-        dataprotect::SetKeyFile(String());
-    }
-    int Boxes(const std::string& text) const
-    {
-        int n = 0;
-        for (const MessageRecord& m : App().Messages())
-            n += m.Text == text;
-        return n;
-    }
+    static int Boxes(const std::string& text) { return BoxesWith(text); }
     // Lets a refused attempt come back.
     void WaitForRetries(int n) { ASSERT_TRUE(WaitFor([&] { return f->ConnectRetries == n; })) << n; }
-
-    ManualClock clock;
-    ScopedTempDir dir;
-    LineServer request, game, wait;
-    TForm1* f = nullptr;
 };
 }
 
@@ -86,7 +50,7 @@ TEST_F(HostChannels, ConnectRefusesWhileCardsAreBoughtAndStaysQuietDuringAGame)
     f->CardsPurchased = false;
     f->GameRunning = true;
     f->Connect();
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(request.Accepted(), 0);
     EXPECT_EQ(App().Messages().size(), 1u);
 }
@@ -135,10 +99,10 @@ TEST_F(HostChannels, RefusedHostIsRetriedAfterAPauseAndAlertsAfter90Failures)
     WaitForRetries(1);
     EXPECT_EQ(f->ProgressBar1->Position(), 1);
     // No tight loop: nothing more happens until the pause is over.
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(f->ConnectRetries, 1);
     clock.Advance(999);
-    WaitFor([] { return false; }, 20);
+    PumpEventsFor(20);
     EXPECT_EQ(f->ConnectRetries, 1);
     clock.Advance(1);
     WaitForRetries(2);
@@ -187,7 +151,7 @@ TEST_F(HostChannels, AttemptsThatCannotStartShowTheirMessageAndAreNotRetried)
         EXPECT_EQ(Boxes(c.message), 1) << c.host;
     }
     clock.Advance(5000);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(f->ConnectRetries, 0);
     EXPECT_EQ(request.Accepted() + game.Accepted() + wait.Accepted(), 0);
     EXPECT_EQ(App().Messages().size(), 1u);
@@ -203,7 +167,7 @@ TEST_F(HostChannels, AnOpenerTakesOverFromAWaitingRetry)
     f->OpenSocket(1, "1000");
     ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket1->Socket()->Connected(); }));
     clock.Advance(2000);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(request.Accepted(), 1);
     EXPECT_TRUE(f->BasicClientSocket1->Socket()->Connected());
 }
@@ -244,7 +208,7 @@ TEST_F(HostChannels, RestartWithoutTheReopenMarkOnlyCloses)
     f->RestartSocket(3);
     EXPECT_FALSE(f->BasicClientSocket3->Socket()->Connected());
     EXPECT_EQ(f->GameChannelArm, 12);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(game.Accepted(), 1);
 }
 

@@ -123,7 +123,7 @@ TEST(RequestLines, LoginLineTooLongForTheWriteBufferIsNotSent)
     };
     channel.Open();
     ASSERT_TRUE(WaitFor([&] { return host.Accepted() == 1 && !sent; }));
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);
     EXPECT_EQ(host.Received(0), "");
     EXPECT_TRUE(channel.Socket()->Connected());
 }

@@ -42,11 +42,8 @@ ok_point() {
 # keys, the box above the news, its OK clicked, the slot and its Buy on the card area.
 first_login() {
   local prefix="$1" stacking="$2" box news point
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "player7" "secret"
-  e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+  e2e_login_as player7
+  main="$E2E_MAIN"
   box="$(e2e_window "KAVO Bingo" 10)"
   news="$(e2e_window "Welcome" 10)"
   e2e_expect_log host.log "web: < GET /news/default.rtf" 10
@@ -69,7 +66,7 @@ first_login() {
   e2e_expect_log host.log "game: connected" 10
   sleep 1.5
   e2e_shot "$prefix-sales"
-  e2e_click_until "$main" 50 271 "request: < PPL!B7"
+  e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7"
   e2e_count_log "request: > PPL!LOGINOK" 2 5
   e2e_shot "$prefix-bought"
   kill -0 "$E2E_CLIENT_PID" || e2e_fail "the client ended"

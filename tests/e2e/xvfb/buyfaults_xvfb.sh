@@ -9,10 +9,8 @@ e2e_init buyfaults
 e2e_start_display
 common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --balance 10.00 --card-price 0.25)
 to_sales() {
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "ABCDEF123" "secret"
+  e2e_login_as ABCDEF123
+  main="$E2E_MAIN"
   e2e_expect_log host.log "request: < PPL!S6" 10
   e2e_after_first_login
   e2e_expect_log host.log "game: connected" 10
@@ -30,7 +28,7 @@ stop_all() {
 # --- a buy taken and never answered
 e2e_start_host --fault mute-buy --sales-seconds 300 "${common[@]}"
 to_sales
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_expect_log host.log "request: buy taken and never answered" 5
 sleep 2
 e2e_shot mute-waiting
@@ -49,7 +47,7 @@ stop_all mute
 e2e_start_host --fault buy-port-down --port-down-ms 20000 --sales-seconds 34 "${common[@]}"
 to_sales
 e2e_expect_log host.log "request: port down for 20000 ms" 5
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 sleep 2
 e2e_shot port-down-retrying
 box="$(e2e_window "KAVO Bingo" 40)"

@@ -10,10 +10,8 @@ e2e_init buying
 e2e_start_display
 # A fresh client logged in with real keys and clicks, on the game channel with sales open.
 to_sales() {
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "ABCDEF123" "secret"
+  e2e_login_as ABCDEF123
+  main="$E2E_MAIN"
   e2e_expect_log host.log "request: < PPL!S6" 10
   e2e_after_first_login
   e2e_expect_log host.log "game: connected" 10
@@ -25,7 +23,7 @@ common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-se
 e2e_start_host --fault drop-buy "${common[@]}"
 to_sales
 
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_expect_log host.log "request: buy closed without a reply" 5
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_shot dropped-buy-box
@@ -33,7 +31,7 @@ e2e_key "$box" Return
 e2e_no_window "KAVO Bingo" 5
 e2e_shot dropped-buy-after
 # The Buy button is back: a second press goes out again.
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_count_log "request: buy closed without a reply" 2 5
 [ "$(grep -c "request: < PPL!B7" "$E2E_WORK/host.log")" = 2 ] || e2e_fail "the second buy did not go out"
 box="$(e2e_window "KAVO Bingo" 10)"
@@ -53,7 +51,7 @@ to_sales
 e2e_click "$main" 24 10
 e2e_click "$main" 50 30
 login="$(e2e_window "Bingo Login" 5)"
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_expect_log host.log "request: buy answered in 10000 ms" 5
 e2e_click "$login" 348 42
 e2e_expect_log host.log "web: < POST /divozerev/kvplay466.asp" 5

@@ -6,12 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init cards
 e2e_start_display
 e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 300 --balance 10.00 --card-price 0.25
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_expect_log host.log "request: < PPL!S6" 10
 e2e_no_window "Bingo Login" 10
 e2e_shot after-login
@@ -37,7 +33,7 @@ done
 e2e_shot two-faces
 
 # Buy it: the host takes 0.50 and gives the ticket of the coming game.
-e2e_click_until "$main" 50 271 "request: < PPL!B7ABCDEF123"
+e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7ABCDEF123"
 e2e_expect_log host.log "#!NC2#" 5
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot after-buy

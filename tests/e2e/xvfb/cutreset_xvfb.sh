@@ -12,11 +12,8 @@ e2e_start_display
 
 # Cut replies: the first login's news and the login reply's pictures, the pattern grid of the sales.
 e2e_next_host --hostile cut-files
-e2e_stage_client
-e2e_start_client
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as player7
+main="$E2E_MAIN"
 e2e_expect_log host.log "cut at" 20
 shots=0
 idle=0

@@ -28,7 +28,7 @@ e2e_no_window "Alias Confirmation Form" 5
 e2e_expect_log host.log "game: connected" 10
 e2e_press_until "$main" 37 218 "request: < PPL!S1"
 sleep 0.5
-e2e_press_until "$main" 50 271 "request: > PPL!LOGINOK000001."
+e2e_press_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: > PPL!LOGINOK000001."
 e2e_shot bought
 
 # The game start names the damaged picture: one error box, and the game goes on under it: the

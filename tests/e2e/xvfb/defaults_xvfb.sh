@@ -7,12 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init defaults
 e2e_start_display
 e2e_start_host
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 
@@ -29,7 +25,7 @@ for i in $(seq 1 $((50 * E2E_PATIENCE))); do
   sleep 0.1
 done
 e2e_shot two-faces
-e2e_click_until "$main" 50 271 "request: < PPL!B7ABCDEF123"
+e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7ABCDEF123"
 e2e_expect_log host.log "#!NC2#" 5
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot bought

@@ -68,7 +68,7 @@ e2e_shot news-closed
 # Sales open on the game channel: slot 1 bought with the Buy button.
 e2e_expect_log host.log "game: connected" 10
 e2e_wait_side_control "$main" 90x21+4+88 default 10
-e2e_click_until "$main" 50 271 "request: < PPL!B7ABCDEF123"
+e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7ABCDEF123"
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_shot bought
 

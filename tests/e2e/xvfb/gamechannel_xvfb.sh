@@ -28,17 +28,14 @@ play() {
   local fault="$1" shot="$2" check="$3"
   e2e_start_host --fault "$fault" "${common[@]}"
   host_pid="${E2E_PIDS[${#E2E_PIDS[@]}-1]}"
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "ABCDEF123" "secret"
-  e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+  e2e_login_as ABCDEF123
+  main="$E2E_MAIN"
   e2e_no_window "Bingo Login" 10
   e2e_after_first_login
   e2e_no_window "Alias Confirmation Form" 5
   e2e_expect_log host.log "game: connected" 10
   e2e_wait_side_control "$main" 72x22+14+140 default 10
-  e2e_click_until "$main" 50 271 "request: < PPL!B7"
+  e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7"
   e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
   e2e_shot "$shot-bought"
   grep -qF "game: > PPLGS\$0B%0" "$E2E_WORK/host.log" && e2e_fail "the game started before the fault was played"

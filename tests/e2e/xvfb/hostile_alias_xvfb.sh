@@ -6,20 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init hostile_alias
 e2e_start_display
 e2e_start_host --hostile html-alias
-e2e_stage_client
 # Whatever the client would hand to the desktop opener is written down instead.
-mkdir -p "$E2E_WORK/bin"
-cat >"$E2E_WORK/bin/xdg-open" <<SH
-#!/bin/sh
-echo "\$@" >>"$E2E_WORK/opened"
-SH
-chmod +x "$E2E_WORK/bin/xdg-open"
-export PATH="$E2E_WORK/bin:$PATH"
-e2e_start_client
-
-e2e_window "DIVOZerev v4.66" >/dev/null
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_record_opener
+e2e_login_as player7
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_shot alias-box
 eval "$(xdotool getwindowgeometry --shell "$box")"
@@ -29,7 +18,7 @@ for x in $(seq 10 24 $((WIDTH - 10))); do
   done
 done
 sleep 1
-[ -e "$E2E_WORK/opened" ] && e2e_fail "a click handed this to the opener: $(cat "$E2E_WORK/opened")"
+[ -e "$E2E_WORK/opened.log" ] && e2e_fail "a click handed this to the opener: $(cat "$E2E_WORK/opened.log")"
 e2e_key "$box" Return
 e2e_no_window "KAVO Bingo" 5
 e2e_shot after-box

@@ -6,12 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init hostile_bomb
 e2e_start_display
 e2e_start_host --hostile picture-bomb --alias Player123
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 # The player's alias is the one the host gave before: the alias window, and no box of its own.
 e2e_window "Alias Confirmation Form" 10 >/dev/null
 e2e_expect_log host.log "web: > 200 291 bytes" 15

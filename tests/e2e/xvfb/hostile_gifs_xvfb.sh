@@ -10,11 +10,8 @@ e2e_init hostile_gifs
 e2e_start_display
 common=(--alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 120)
 to_sales() {
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "ABCDEF123" "secret"
-  e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+  e2e_login_as ABCDEF123
+  main="$E2E_MAIN"
   # The player's alias is the one the host gave before: the alias window, and no box of its own.
   e2e_window "Alias Confirmation Form" 10 >/dev/null
 }

@@ -9,12 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init hostile_lines
 e2e_start_display
 e2e_start_host --hostile bad-lines --alias Player123
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_after_first_login
 e2e_expect_log host.log "waiting: > 8000 x PPLACKBUYx" 15
 box="$(e2e_window "KAVO Bingo" 10)"

@@ -7,12 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init hostile_oddname
 e2e_start_display
 e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --sales-seconds 120 --hostile odd-pattern-name
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
 e2e_expect_log host.log "web: < GET /images/pat%FF%FE.gif" 10

@@ -10,12 +10,8 @@ e2e_init hostile_statusflood
 e2e_start_display
 e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 120 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3 --hostile status-flood,picture-bomb
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 # The first login: the alias window, and the logo's one box.
 e2e_window "Alias Confirmation Form" 10 >/dev/null
 e2e_expect_log host.log "web: > 200 291 bytes" 15
@@ -49,7 +45,7 @@ done
 # A slot of one face, then Buy, each pressed until the host has seen it.
 e2e_press_until "$main" 37 218 "request: < PPL!S1"
 sleep 0.5
-e2e_press_until "$main" 50 271 "request: > PPL!LOGINOK000001."
+e2e_press_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: > PPL!LOGINOK000001."
 e2e_shot bought
 grids="$(grep -cF "web: < GET /images/pat77.gif" "$E2E_WORK/host.log" || true)"
 [ "$grids" = 1 ] || e2e_fail "the missing grid was asked for $grids times"

@@ -17,11 +17,8 @@ news_flood() {
   local option="$1" client_dir
   e2e_next_host --hostile "$option" --packages "$PL_BUILD/testhost-files/packages"
   [ -n "${E2E_CLIENT:-}" ] && [ -d "$E2E_CLIENT" ] && mv "$E2E_CLIENT" "$E2E_WORK/client-before-$option"
-  e2e_stage_client
-  e2e_start_client
-  main="$(e2e_window "DIVOZerev v4.66")"
-  e2e_login "player7" "secret"
-  e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+  e2e_login_as player7
+  main="$E2E_MAIN"
   news="$(e2e_window "Welcome" 20)"
   # The first login's alias box stands over the news; once it is answered the login goes on.
   box="$(e2e_window "KAVO Bingo" 20)"
@@ -49,11 +46,8 @@ kill "$E2E_CLIENT_PID"; wait "$E2E_CLIENT_PID" 2>/dev/null || true
 # before is still there, byte for byte.
 e2e_next_host --hostile captive-portal --packages "$PL_BUILD/testhost-files/packages"
 mv "$E2E_CLIENT" "$E2E_WORK/client-before-portal"
-e2e_stage_client
-e2e_start_client
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as player7
+main="$E2E_MAIN"
 e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 # A good package from an earlier download (put there after the start, which clears old ones).

@@ -36,7 +36,7 @@ e2e_wait_side_control "$main" 72x22+14+140 default 10
 until awk -v s="$(seconds_left)" 'BEGIN { exit !(s <= 26.5) }'; do sleep 0.1; done
 awk -v s="$(seconds_left)" 'BEGIN { exit !(s >= 25.5) }' || e2e_fail "too late for the buy: $(seconds_left) s left"
 e2e_shot sales
-e2e_click "$main" 50 271
+e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_expect_log host.log "request: buy answered in $((delay * 1000)) ms" 3
 echo "buy taken with $(seconds_left) s left"
 e2e_shot buy-out

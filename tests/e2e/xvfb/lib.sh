@@ -472,6 +472,22 @@ e2e_login() {
   e2e_click "$E2E_LOGIN" 348 42
 }
 
+# e2e_login_as <player id> [password]: the start of a session once the test host runs: the
+# program folder staged, the client started, its main window found (E2E_MAIN), the login
+# dialog filled with real clicks and keys (password "secret" unless told), Connect pressed, and
+# the host's login success awaited.
+e2e_login_as() {
+  e2e_stage_client
+  e2e_start_client
+  E2E_MAIN="$(e2e_window "DIVOZerev v4.66")"
+  e2e_login "$1" "${2:-secret}"
+  e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+}
+
+# The Buy button of slot 1 in the main window, where the card area shows it once sales open.
+E2E_BUY_X=50
+E2E_BUY_Y=271
+
 # e2e_after_first_login: the windows that the first login of a run opens, out of the way: the
 # alias message box answered with Return (or the alias window's "Keep Existing Alias" pressed),
 # and the news window, which has no button of its own, moved off the screen.
@@ -532,14 +548,22 @@ e2e_wait_region_change() {
   e2e_fail "the window's region $2 did not change after $((${5:-10} * E2E_PATIENCE))s"
 }
 
-# e2e_record_opener: the desktop opener is a stand-in that writes each thing it is handed, one
-# a line, to $E2E_WORK/opened.log.
+# e2e_record_opener [status]: the desktop opener is a stand-in that writes each thing it is
+# handed, one a line, to $E2E_WORK/opened.log. With a status other than 0 it then answers as
+# xdg-open does when it has no way to open a file (status 3: "no method available").
 e2e_record_opener() {
+  local status="${1:-0}"
   mkdir -p "$E2E_WORK/bin"
   cat >"$E2E_WORK/bin/xdg-open" <<SH
 #!/bin/sh
 printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
 SH
+  if [ "$status" != 0 ]; then
+    cat >>"$E2E_WORK/bin/xdg-open" <<SH
+echo "xdg-open: no method available for opening '\$1'" >&2
+exit $status
+SH
+  fi
   chmod +x "$E2E_WORK/bin/xdg-open"
   export PATH="$E2E_WORK/bin:$PATH"
 }

@@ -10,11 +10,8 @@ e2e_init outofrange_card
 e2e_start_display
 e2e_start_host --hostile out-of-range-card --alias Player123 --wait-lines 1 --wait-ms 300 --sales-seconds 60 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_expect_log host.log "request: < PPL!S6" 10
 # The player's alias is the one the host gave: the alias window, so the one box is the slots'.
 e2e_window "Alias Confirmation Form" 10 >/dev/null
@@ -33,7 +30,7 @@ e2e_click_until "$main" 14 216 "request: < PPL!S1"
 e2e_wait_side_control "$main" 72x22+14+140 default 10
 
 # The first buy is confirmed with faces beginning "~2": told once, nothing bought.
-e2e_click_until "$main" 50 271 "request: < PPL!B7"
+e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7"
 e2e_expect_log host.log "the buy is confirmed with faces beginning" 5
 box="$(e2e_window "KAVO Bingo" 10)"
 e2e_shot buy-refused
@@ -41,7 +38,7 @@ e2e_key "$box" Return
 e2e_no_window "KAVO Bingo" 5
 # Buy again: the host confirms the same card honestly.
 e2e_wait_side_control "$main" 72x22+14+140 default 10
-e2e_until_log "request: > PPL!LOGINOK000001.00002" e2e_click "$main" 50 271
+e2e_until_log "request: > PPL!LOGINOK000001.00002" e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_shot bought
 
 # The game: calls one every nine seconds, the bingo, the game end and the winners; no box.

@@ -9,12 +9,8 @@ e2e_init sidecolumn
 e2e_start_display
 e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 60 \
   --balance 10.00 --card-price 0.25
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 e2e_no_window "Alias Confirmation Form" 5
@@ -48,7 +44,7 @@ shot_side sales-walls 72x22+14+140
 
 # Slot 1 bought; the game start switches to the game layout, where the "Bingo!" button of the
 # bought card stands on the skin.
-e2e_click_until "$main" 50 271 "request: < PPL!B7"
+e2e_click_until "$main" "$E2E_BUY_X" "$E2E_BUY_Y" "request: < PPL!B7"
 e2e_expect_log host.log "request: > PPL!LOGINOK000001." 5
 e2e_expect_log host.log "game: > PPLGS\$0B%0" 70
 shot_side game-walls 72x22+14+165

@@ -8,12 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init skins
 e2e_start_display
 e2e_start_host
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as player7
+main="$E2E_MAIN"
 e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 

@@ -4,24 +4,12 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init soundsetopener
-mkdir -p "$E2E_WORK/bin"
-cat >"$E2E_WORK/bin/xdg-open" <<OPENER
-#!/bin/sh
-printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
-echo "xdg-open: no method available for opening '\$1'" >&2
-exit 3
-OPENER
-chmod +x "$E2E_WORK/bin/xdg-open"
-export PATH="$E2E_WORK/bin:$PATH"
+e2e_record_opener 3
 
 e2e_start_display
 e2e_start_host --packages "$PL_BUILD/testhost-files/packages"
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as player7
+main="$E2E_MAIN"
 e2e_no_window "Bingo Login" 10
 e2e_after_first_login
 

@@ -11,12 +11,8 @@ export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
 mkdir -p "$HOME"
 e2e_start_display
 e2e_start_host
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "player7" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as player7
+main="$E2E_MAIN"
 e2e_after_first_login
 e2e_wait 10 "the login saved no settings" grep -qF "UN:player7#" "$E2E_CLIENT/defaults.cfg"
 settings="$(cat "$E2E_CLIENT/defaults.cfg")"

@@ -14,13 +14,7 @@ e2e_start_host --upgrade "A new version of the game is ready. Update now?" \
 e2e_stage_client
 [ -x "$E2E_CLIENT/plupdate" ] || e2e_fail "the updater was not built"
 
-mkdir -p "$E2E_WORK/bin"
-cat >"$E2E_WORK/bin/xdg-open" <<SH
-#!/bin/sh
-printf '%s\n' "\$@" >>"$E2E_WORK/opened.log"
-SH
-chmod +x "$E2E_WORK/bin/xdg-open"
-export PATH="$E2E_WORK/bin:$PATH"
+e2e_record_opener
 
 e2e_start_client
 e2e_window "DIVOZerev v4.66" >/dev/null

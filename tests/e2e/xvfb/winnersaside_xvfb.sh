@@ -9,12 +9,8 @@ e2e_start_display
 # Sales long enough for the client's own login after the post-game wait to buy in the next game.
 e2e_start_host --alias Player123 --wait-lines 1 --wait-ms 300 --tick-ms 1000 --sales-seconds 80 \
   --balance 10.00 --card-price 0.25 --bingo-index 2 --end-index 3
-e2e_stage_client
-e2e_start_client
-
-main="$(e2e_window "DIVOZerev v4.66")"
-e2e_login "ABCDEF123" "secret"
-e2e_expect_log host.log "request: > PPL!LOGINOK" 10
+e2e_login_as ABCDEF123
+main="$E2E_MAIN"
 e2e_no_window "Bingo Login" 10
 e2e_window "Alias Confirmation Form" 10 >/dev/null
 e2e_click "$(e2e_window "Alias Confirmation Form")" 301 160
@@ -29,7 +25,7 @@ buy() {
   e2e_wait_side_control "$main" 72x22+14+140 default 10
   local i
   for i in 1 2 3 4 5; do
-    e2e_click "$main" 50 271
+    e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
     # A click that a busy client has not taken yet goes again.
     (E2E_PATIENCE=1 e2e_count_log "request: < PPL!B7" "$1" 3) 2>/dev/null && return 0
   done
