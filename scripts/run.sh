@@ -47,19 +47,8 @@ stage_client() {
   local bindir="$1"
   mkdir -p "$bindir"
   cp "$ROOT/build/client/plwin32" "$ROOT/build/updater/plupdate" "$bindir/"
-  stage_program_files "$bindir"
-  cat > "$bindir/plwin32.ini" <<INI
-# The local test host (tools/testhost) on loopback.
-LoginServer=127.0.0.1:$WEB_PORT
-GameHost=127.0.0.1
-SiteRoot=http://127.0.0.1:$WEB_PORT/
-GameSiteServer=127.0.0.1:$WEB_PORT
-RequestPort=$REQUEST_PORT
-WaitPort=$WAIT_PORT
-GamePort=$GAME_PORT
-# The test certificates that the test host's packages and update file are signed under.
-TrustStore=$ROOT/build/testsign/trust.pem
-INI
+  stage_program_files "$ROOT" "$bindir"
+  write_site_settings "$bindir/plwin32.ini" "$ROOT/build/testsign/trust.pem"
 }
 BIN="$ROOT/build/run/client"
 stage_client "$BIN"

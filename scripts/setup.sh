@@ -64,8 +64,5 @@ build_targets() {
   cmake --build "$ROOT/$dir" -j "$JOBS" --target "$@"
 }
 
-# Copies what goes beside the program (language file, pictures, sounds, cursor) into its folder.
-stage_program_files() {
-  local bindir="$1"
-  find "$ROOT/data" -mindepth 1 -maxdepth 1 ! -name host -exec cp -r {} "$bindir/" \;
-}
+# stage_program_files and write_site_settings.
+source "$ROOT/scripts/stage.sh"

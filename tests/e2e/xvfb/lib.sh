@@ -8,6 +8,8 @@ set -euo pipefail
 
 : "${PL_BUILD:?PL_BUILD must name the build folder}"
 : "${PL_SOURCE:?PL_SOURCE must name the source folder}"
+# stage_program_files and write_site_settings, as the newcomer's run stages its folder.
+source "$PL_SOURCE/scripts/stage.sh"
 
 E2E_PIDS=()
 E2E_SCREEN="${E2E_SCREEN:-1024x768x24}"
@@ -267,17 +269,8 @@ e2e_stage_client() {
   mkdir -p "$E2E_CLIENT"
   cp "$PL_BUILD/client/plwin32" "$E2E_CLIENT/"
   [ -x "$PL_BUILD/updater/plupdate" ] && cp "$PL_BUILD/updater/plupdate" "$E2E_CLIENT/"
-  find "$PL_SOURCE/data" -mindepth 1 -maxdepth 1 ! -name host -exec cp -r {} "$E2E_CLIENT/" \;
-  cat >"$E2E_CLIENT/plwin32.ini" <<INI
-LoginServer=127.0.0.1:$WEB_PORT
-GameHost=127.0.0.1
-SiteRoot=http://127.0.0.1:$WEB_PORT/
-GameSiteServer=127.0.0.1:$WEB_PORT
-RequestPort=$REQUEST_PORT
-WaitPort=$WAIT_PORT
-GamePort=$GAME_PORT
-TrustStore=$PL_BUILD/testsign/trust.pem
-INI
+  stage_program_files "$PL_SOURCE" "$E2E_CLIENT"
+  write_site_settings "$E2E_CLIENT/plwin32.ini" "$PL_BUILD/testsign/trust.pem"
 }
 
 # e2e_start_client: starts the staged client in its folder.
