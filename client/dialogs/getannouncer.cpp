@@ -43,12 +43,9 @@ void Tgetaset::NMHTTP1Success(TObject*)
 // open until its package step, an error or the player ends it.
 void Tgetaset::ListBox1DblClick(TObject*)
 {
-    const int item = ListBox1->ItemIndex();
-    if (item < 0) {
-        Beep();
-        Application->MessageBox("You must select an item in the list before setting", Application->Title, mbOK);
+    const int item = ChosenItem();
+    if (item < 0)
         return;
-    }
     SetName = "aset" + IntToStr(item + 1);
     OfferDownload(item + 1);
 }

@@ -42,12 +42,9 @@ void Tgetbings::NMHTTP1Success(TObject*)
 
 void Tgetbings::ListBox1DblClick(TObject*)
 {
-    const int item = ListBox1->ItemIndex();
-    if (item < 0) {
-        Beep();
-        Application->MessageBox("You must select an item in the list before setting", Application->Title, mbOK);
+    const int item = ChosenItem();
+    if (item < 0)
         return;
-    }
     if (item == 0) {
         // The default: no shout set, every bingo plays "Bingo.wav".
         if (Form1)

@@ -44,12 +44,9 @@ void Tgetcset::ListBox1DblClick(TObject*)
     // 1: the stage becomes 2 only when a package request goes out (OfferDownload), so a double
     // click while the list is on its way leaves the list reply a list.
     // 2
-    const int item = ListBox1->ItemIndex();
-    if (item < 0) {
-        Beep();
-        Application->MessageBox("You must select an item in the list before setting", Application->Title, mbOK);
+    const int item = ChosenItem();
+    if (item < 0)
         return;
-    }
     // 3: item 0 is the default caller, the empty prefix.
     String prefix;
     if (item >= 1) {

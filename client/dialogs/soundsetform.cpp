@@ -91,6 +91,16 @@ void TSoundSetForm::CloseButtonClick(TObject*)
     Hide();
 }
 
+int TSoundSetForm::ChosenItem()
+{
+    const int item = ListBox1->ItemIndex();
+    if (item < 0) {
+        Beep();
+        Application->MessageBox("You must select an item in the list before setting", Application->Title, mbOK);
+    }
+    return item;
+}
+
 void TSoundSetForm::FormHide(TObject*)
 {
     if (MainState)

@@ -55,6 +55,9 @@ protected:
         TBorderStyle border;
     };
     void CreateSoundSetComponents(const Layout& l);
+    // The item chosen in the list for a double click; with none, a beep and a box say so and
+    // the result is below 0.
+    int ChosenItem();
     // The stored texts are replaced by the language texts base+0 .. base+3.
     void ApplyTexts(int base);
 

@@ -253,6 +253,9 @@ public:
     // A failed attempt on channel k (3 or 4), or its connection lost while it is needed: counted
     // and made again after the pause.
     void RetryLiveChannel(int k, bool onlyWhileNeeded);
+    // The attempt on channel k (3 or 4) has ended: a connection that stands takes its lines to
+    // lineReceived; a failed one is retried.
+    void LiveChannelConnected(int k, TLineSocket* Socket, void (TForm1::*lineReceived)(const String&));
     void RequestLineReceived(const String& line);
     void WaitLineReceived(const String& line);
     void GameLineReceived(const String& line);
@@ -450,6 +453,9 @@ public:
     // ---- pictures of the program folder: shown when present, else asked of the file fetcher
     void LoadAdPicture(const String& name);
     void LoadAdSpace2(const String& name);
+    // The two above: the picture into its image when the program folder has it, else asked of
+    // the file fetcher under its kind (fkAdSpace1, fkAdSpace2), which loads it there.
+    void LoadOrFetchInto(TImage* image, const String& name, int kind);
     void LoadWinnersPicture(const String& name);
     void EnsureFile(const String& name);
     // LoadPatternGrid (declared with the pattern operations) takes a name, or "FAILED" for the

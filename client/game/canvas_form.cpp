@@ -12,6 +12,7 @@
 #include "ui/epimage.h"
 #include "ui/eproundbtn.h"
 #include "board.h"
+#include "hostprotocol.h"
 #include "ui/grids.h"
 
 namespace {
@@ -88,15 +89,15 @@ void TForm1::CreateComponents()
     balltimer->OnTimer = [this] { balltimerTimer(this); };
 
     BasicClientSocket1 = new TBasicClientSocket;
-    BasicClientSocket1->Port = "1000";
+    BasicClientSocket1->Port = kRequestPort;
     BasicClientSocket1->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket1Connect(s, c); };
     BasicClientSocket1->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket1Disconnect(s, c); };
     BasicClientSocket3 = new TBasicClientSocket;
-    BasicClientSocket3->Port = "6000";
+    BasicClientSocket3->Port = kGamePort;
     BasicClientSocket3->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket3Connect(s, c); };
     BasicClientSocket3->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket3Disconnect(s, c); };
     BasicClientSocket4 = new TBasicClientSocket;
-    BasicClientSocket4->Port = "9990";
+    BasicClientSocket4->Port = kWaitingPort;
     BasicClientSocket4->OnConnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket4Connect(s, c); };
     BasicClientSocket4->OnDisconnect = [this](TBasicClientSocket* s, TLineSocket* c) { BasicClientSocket4Disconnect(s, c); };
 

@@ -198,30 +198,27 @@ void TForm1::RequestAttemptFailed(int /*error*/)
     Requests.RetryLater();
 }
 
-void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
+void TForm1::LiveChannelConnected(int k, TLineSocket* Socket, void (TForm1::*lineReceived)(const String&))
 {
     if (Socket->LastError() == 0) {
         ConnectRetries = 0;
         ProgressBar1->SetPosition(0);
         Socket->SetReadBufferSize(kLiveReadBufferBytes);
         Socket->SetWriteBufferSize(kLiveWriteBufferBytes);
-        Socket->OnLine = [this](const String& line) { GameLineReceived(line); };
+        Socket->OnLine = [this, lineReceived](const String& line) { (this->*lineReceived)(line); };
         return;
     }
-    RetryLiveChannel(3, false);
+    RetryLiveChannel(k, false);
+}
+
+void TForm1::BasicClientSocket3Connect(TBasicClientSocket*, TLineSocket* Socket)
+{
+    LiveChannelConnected(3, Socket, &TForm1::GameLineReceived);
 }
 
 void TForm1::BasicClientSocket4Connect(TBasicClientSocket*, TLineSocket* Socket)
 {
-    if (Socket->LastError() == 0) {
-        ConnectRetries = 0;
-        ProgressBar1->SetPosition(0);
-        Socket->SetReadBufferSize(kLiveReadBufferBytes);
-        Socket->SetWriteBufferSize(kLiveWriteBufferBytes);
-        Socket->OnLine = [this](const String& line) { WaitLineReceived(line); };
-        return;
-    }
-    RetryLiveChannel(4, false);
+    LiveChannelConnected(4, Socket, &TForm1::WaitLineReceived);
 }
 
 bool TForm1::LiveChannelNeeded(int k) const

@@ -66,29 +66,21 @@ void TForm1::RequestFile(const String& name, int kind)
         gifdownload->Download(name, kind);
 }
 
-void TForm1::LoadAdPicture(const String& name)
+void TForm1::LoadOrFetchInto(TImage* image, const String& name, int kind)
 {
     GuardPicture(name, [&] {
         if (PictureFileExists(name)) {
-            adspace1->LoadFromFile(name);
-            adspace1->Repaint();
+            image->LoadFromFile(name);
+            image->Repaint();
         } else {
-            RequestFile(name, fkAdSpace1);   // the fetcher loads it into adspace1
+            RequestFile(name, kind);   // the fetcher loads it into the image of its kind
         }
     });
 }
 
-void TForm1::LoadAdSpace2(const String& name)
-{
-    GuardPicture(name, [&] {
-        if (PictureFileExists(name)) {
-            AdSpace2->LoadFromFile(name);
-            AdSpace2->Repaint();
-        } else {
-            RequestFile(name, fkAdSpace2);   // the fetcher loads it into AdSpace2
-        }
-    });
-}
+void TForm1::LoadAdPicture(const String& name) { LoadOrFetchInto(adspace1, name, fkAdSpace1); }
+
+void TForm1::LoadAdSpace2(const String& name) { LoadOrFetchInto(AdSpace2, name, fkAdSpace2); }
 
 void TForm1::LoadWinnersPicture(const String& name)
 {

@@ -4,6 +4,7 @@
 #include "core/application.h"
 
 #include "core/files.h"
+#include "gametimings.h"
 #include "langutils.h"
 #include "loginform.h"
 #include "os/dataprotect.h"
@@ -85,8 +86,8 @@ void TForm1::SetStartFlags()
     if (LoadCursorFromFile("dab4.cur", marker))
         SetScreenCursor(5, marker);
     RequestBusy = false;
-    RevealPeriod = 9;
-    RevealCountdown = 9;
+    RevealPeriod = kRevealPeriodSoundOn;
+    RevealCountdown = kRevealPeriodSoundOn;
     BingoSoundPending = true;
     PostGameWait = false;
     RevealRunning = false;
@@ -148,7 +149,7 @@ void TForm1::ShowStartScreen()
 {
     // 24-29
     status->SetCaption(GetText(1300));   // "Welcome! Please log in to play."
-    RevealPeriod = 9;
+    RevealPeriod = kRevealPeriodSoundOn;
     Large1->Click();
     HideCardPanels();
     Panel18->Hide();

@@ -5,6 +5,7 @@
 #include "clientversion.h"
 #include "core/checked.h"
 #include "core/sysutils.h"
+#include "gametimings.h"
 
 #include <cstdint>
 
@@ -165,9 +166,9 @@ struct MainWindowState {
     bool SalesStatusSeen = false;
     // Seconds to the next watchdog check or reveal step (the tick counts it down; set from
     // RevealPeriod, 30 after a bingo, 15 after a game).
-    int RevealCountdown = 9;
+    int RevealCountdown = kRevealPeriodSoundOn;
     // Seconds between reveal steps: 9 with sound, 10 without (the Sounds menu, a player failure).
-    int RevealPeriod = 9;
+    int RevealPeriod = kRevealPeriodSoundOn;
 
     // ---- the board of called numbers and the calls
     // The board's font size (the Fonts menu: 7 small, 8 large), row height and numbers a row.

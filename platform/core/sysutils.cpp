@@ -122,23 +122,21 @@ String Trim(const String& s)
     return s.substr(a, b - a);
 }
 
-String UpperCase(const String& s)
+namespace {
+// The ASCII letters from..from+25 of s moved to to..to+25; every other byte stays as it is.
+String ShiftAsciiCase(const String& s, char from, char to)
 {
     String r = s;
     for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= from && c <= from + 25)
+            c = static_cast<char>(c - from + to);
     return r;
+}
 }
 
-String LowerCase(const String& s)
-{
-    String r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
+String UpperCase(const String& s) { return ShiftAsciiCase(s, 'a', 'A'); }
+
+String LowerCase(const String& s) { return ShiftAsciiCase(s, 'A', 'a'); }
 
 bool SameText(const String& a, const String& b) { return LowerCase(a) == LowerCase(b); }
 

@@ -264,17 +264,24 @@ bool HeaderValue(const String& line, const char* name, String& value)
 }
 
 struct TransferAccess {
-    static size_t OnHeader(char* data, size_t size, size_t count, void* user)
+    // No C++ error may cross libcurl's frames: whatever goes wrong in a callback ends the
+    // transfer.
+    template <size_t (*Step)(TNMHTTP::Transfer*, char*, size_t)>
+    static size_t Guarded(char* data, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<TNMHTTP::Transfer*>(user);
-        // No C++ error may cross libcurl's frames: whatever goes wrong ends the transfer.
         try {
-            return Header(t, data, size * count);
+            return Step(t, data, size * count);
         } catch (const std::exception& e) {
             return t->Broken(e.what());
         } catch (...) {
             return t->Broken("unknown error");
         }
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user)
+    {
+        return Guarded<Header>(data, size, count, user);
     }
 
     static size_t Header(TNMHTTP::Transfer* t, char* data, size_t n)
@@ -319,14 +326,7 @@ struct TransferAccess {
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* user)
     {
-        auto* t = static_cast<TNMHTTP::Transfer*>(user);
-        try {
-            return Write(t, data, size * count);
-        } catch (const std::exception& e) {
-            return t->Broken(e.what());
-        } catch (...) {
-            return t->Broken("unknown error");
-        }
+        return Guarded<Write>(data, size, count, user);
     }
 
     static size_t Write(TNMHTTP::Transfer* t, char* data, size_t n)

@@ -62,11 +62,7 @@ TControl::~TControl()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    left_ = left;
-    top_ = top;
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
-    widget_->setGeometry(left_, top_, width_, height_);
+    Realigned(left, top, width, height);
     if (parent_ && align_ != alNone)
         parent_->Realign();
 }
