@@ -118,6 +118,6 @@ TEST_F(RequestChannel, ABuyWaitingForItsRetryIsGivenUp)
     EXPECT_EQ(channel.Now(), State::Connecting);
     EXPECT_TRUE(channel.GiveUpUnsentBuy());
     EXPECT_EQ(channel.Now(), State::Idle);
-    WaitFor([] { return false; }, 50);
+    PumpEventsFor(50);   // whatever the given-up attempt still reported would count here
     EXPECT_EQ(failures, 2);
 }
