@@ -8,7 +8,6 @@
 
 #include "core/clock.h"
 
-#include <array>
 #include <functional>
 #include <set>
 #include "callsequence.h"

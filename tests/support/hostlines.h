@@ -45,7 +45,8 @@ inline std::string Start(const std::string& game, const std::string& calls, cons
 inline std::string LoginOk(const std::string& alias = "Player123", const std::string& balance = "25.00",
     int seconds = 120)
 {
-    return "PPL!LOGINOK$A1%A$B" + alias + "%B$0" + balance + "%0$1A01000001%1$5" + std::to_string(seconds) + "%5";
+    return "PPL!LOGINOK" + Field('A', "1") + Field('B', alias) + Field('0', balance) + Field('1', "A01000001") +
+        Field('5', std::to_string(seconds));
 }
 
 // The request channel's answer to a buy: the ticket, the card's faces, its serial and the
@@ -53,7 +54,7 @@ inline std::string LoginOk(const std::string& alias = "Player123", const std::st
 inline std::string BuyOk(const std::string& ticket, const std::string& faces, const std::string& serial,
     const std::string& balance = "24.00")
 {
-    return "PPL!LOGINOK" + ticket + "$0" + balance + "%0$B" + faces + "%B$C" + serial + "%C";
+    return "PPL!LOGINOK" + ticket + Field('0', balance) + Field('B', faces) + Field('C', serial);
 }
 
 }
