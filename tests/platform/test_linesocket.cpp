@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -94,6 +95,18 @@ TEST_F(LineSocketTest, RefusedAttemptReportsWinsockErrorOnce)
     PumpEventsFor(100);
     EXPECT_EQ(ev.connects, 1);
     EXPECT_EQ(ErrorBoxes(), 0);
+}
+
+// The refusing port of the tests stays refused while the program runs: a test program beside
+// this one that opens a server cannot be given it, so nothing of that program's answers a
+// connection meant to be refused here.
+TEST(RefusingPort, NoServerCanTakeItWhileTheProgramRuns)
+{
+    const quint16 port = RefusingPort();
+    ASSERT_NE(port, 0);
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, port));
+    EXPECT_NE(RefusingPort(), port);
 }
 
 TEST_F(LineSocketTest, EveryAttemptEndsInExactlyOneConnectEvent)

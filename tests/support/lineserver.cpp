@@ -1,5 +1,10 @@
 #include "lineserver.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 LineServer::LineServer()
 {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -54,6 +59,25 @@ void LineServer::CloseLast()
 }
 
 quint16 RefusingPort()
+{
+    // Without SO_REUSEADDR and without listen(): a connect to it is refused, and no other
+    // socket can be bound to it while this one stays open (it does until the program ends).
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;   // port 0 is refused as well
+    }
+    return ntohs(address.sin_port);
+}
+
+quint16 FreePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);

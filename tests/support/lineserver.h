@@ -36,5 +36,10 @@ private:
     std::vector<std::string> received_;
 };
 
-// A port on 127.0.0.1 that nobody listens on (bound once, then released).
+// A port on 127.0.0.1 that refuses every connection: bound by this program and never listened
+// on, for the rest of its run, so that no other test program running beside it can take the
+// port and answer there.
 quint16 RefusingPort();
+// A port on 127.0.0.1 that was free a moment ago (bound once, then released), for a server that
+// the test starts on a port of its choosing.
+quint16 FreePort();

@@ -81,7 +81,7 @@ TEST_F(ChatRooms, LoginReplyNamesEveryRoomTheHostRuns)
 TEST(ChatRoomPorts, RoomsTakeConsecutivePortsFromTheFirstAndAChatPortAloneRunsOne)
 {
     TestHostOptions o = Rooms(0);
-    o.ChatPort = int(RefusingPort());
+    o.ChatPort = int(FreePort());
     TestHost one(o);
     one.Log = nullptr;
     ASSERT_TRUE(one.Start());

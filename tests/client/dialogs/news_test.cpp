@@ -6,8 +6,8 @@
 #include "httpresponder.h"
 
 #include "dialogs/welcome.h"
+#include "lineserver.h"
 
-#include <QTcpServer>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -114,10 +114,7 @@ TEST_F(News, ANewAddressOrAMissingFileIsFetchedShownAndRemembered)
 // tries again.
 TEST_F(News, AFailedFetchKeepsTheCachedNews)
 {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const String refused = "http://127.0.0.1:" + IntToStr(closed.serverPort()) + "/news.rtf";
-    closed.close();
+    const String refused = "http://127.0.0.1:" + IntToStr(RefusingPort()) + "/news.rtf";
     HttpReply notFound;
     notFound.Status = 404;
     notFound.Body = "<html>Not Found</html>";

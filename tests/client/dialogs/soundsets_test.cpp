@@ -12,9 +12,9 @@
 #include "dialogs/soundsetlist.h"
 #include "game/sitesettings.h"
 #include "os/shell.h"
+#include "lineserver.h"
 
 #include <QListWidget>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -43,12 +43,6 @@ HttpReply Status(int status, const String& body = "<html>no</html>")
     return r;
 }
 
-quint16 ClosedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 const char* kCallerList = "/DIVOZerev/clist.asp";
 const char* kShoutList = "/DIVOZerev/blist.asp";
@@ -435,7 +429,7 @@ TEST_F(SoundSets, ListTransferFailuresHideEveryDialogWithTheSoundsBack)
         bool componentError;
     };
     const Failure failures[] = {
-        {"refused", [this] { Form1->WebServer = "127.0.0.1:" + IntToStr(ClosedPort()); }, "Error: Connection Failed", true},
+        {"refused", [this] { Form1->WebServer = "127.0.0.1:" + IntToStr(RefusingPort()); }, "Error: Connection Failed", true},
         {"unknown host", [this] { Form1->WebServer = "no-such-host.invalid"; }, "Error: Invalid Host", true},
         {"404", [this] { web.Route(kCallerList, Status(404)); web.Route(kShoutList, Status(404)); web.Route(kHostList, Status(404)); },
             "Connection Failure", false},
@@ -512,7 +506,7 @@ TEST_F(SoundSets, PackageTransferFailuresInTheCallerAndShoutDialogs)
         Form1->SetCallerSet("");
         Form1->SetBingoSet("", "0");
         App().ClearMessages();
-        Site().GameSiteServer = c.refused ? "127.0.0.1:" + IntToStr(ClosedPort()) : server;
+        Site().GameSiteServer = c.refused ? "127.0.0.1:" + IntToStr(RefusingPort()) : server;
         const int beeps = App().BeepCount();
         c.form->Show();
         Form1->SoundsMuted = true;

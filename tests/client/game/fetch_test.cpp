@@ -11,12 +11,12 @@
 #include "dialogs/gifdown.h"
 #include "dialogs/winnersbox.h"
 #include "media/mediaplayer.h"
+#include "lineserver.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTcpServer>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -35,12 +35,6 @@ String SourceData(const String& name)
     return ss.str();
 }
 
-quint16 ClosedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // A reply of 200 with the body; its length is sent unless told otherwise.
 HttpReply Ok(const String& body, bool sendLength = true, int delayMs = 0)
@@ -216,7 +210,7 @@ TEST_F(Fetch, EveryFailureLeavesNoFileAndTellsTheKindsWay)
         bool requested;
         bool fullDisk = false;
     };
-    const String closed = "127.0.0.1:" + IntToStr(ClosedPort());
+    const String closed = "127.0.0.1:" + IntToStr(RefusingPort());
     auto route = [&](const KindCase& k, HttpReply r) {
         (k.fromImageHost ? images : files).Route(String(k.urlFolder) + k.name, r);
     };

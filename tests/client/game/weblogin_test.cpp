@@ -3,6 +3,7 @@
 #include "clientfixture.h"
 #include "httpresponder.h"
 #include "net/nmhttp.h"
+#include "lineserver.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -173,13 +174,7 @@ TEST_F(WebLogin, ARedirectToAnotherServerFailsTheLoginAndIsNotFollowed)
 
 TEST_F(WebLogin, RefusedConnectionStopsTheLoginWithTheComponentsError)
 {
-    quint16 closedPort;
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        closedPort = s.serverPort();
-    }
-    Form1->WebServer = "127.0.0.1:" + IntToStr(closedPort);
+    Form1->WebServer = "127.0.0.1:" + IntToStr(RefusingPort());
     Form1->UserName = "amy";
     Dispatch([] { logindialog->AutoLogin(); });
     ASSERT_EQ(App().Messages().size(), 2u);
