@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libjpeg62-turbo-dev libsdl2-dev
   libfontconfig-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation xvfb xauth imagemagick espeak-ng sox osslsigncode openssl xdg-utils xdotool pandoc
-  openbox wmctrl x11-utils)
+  openbox wmctrl x11-utils ccache)
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Compile jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set (a machine shared with other work
@@ -45,7 +45,8 @@ install_missing() {
 configure_tree() {
   local dir="$1"; shift
   local launcher=()
-  # A compiler cache, where the machine has one, makes a second build tree cheap.
+  # The compiler cache (the set-up installs it) makes a build from nothing of what was compiled
+  # before, in this checkout or an earlier one, a matter of seconds.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
 }
