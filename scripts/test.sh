@@ -14,10 +14,13 @@ export SDL_AUDIODRIVER=dummy
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 STARTED=$SECONDS
 
-# Real-window lanes: one a processor (each script mostly waits on the test host's timings),
-# two at least; PL_XVFB_LANES sets them. Half go to each tree, since both run at once.
-LANES="${PL_XVFB_LANES:-$(nproc 2>/dev/null || echo 2)}"
-if ! [[ "$LANES" =~ ^[1-9][0-9]{0,2}$ ]]; then
+# Real-window lanes: three for every four processors, two at least (a script mostly waits on
+# the test host's timings, but its client, host and screen need a processor when they act, and
+# on a machine busy with other work eight at once on eight processors starved the floods);
+# PL_XVFB_LANES sets them. Half go to each tree, since both run at once.
+CPUS="$(nproc 2>/dev/null || echo 2)"
+LANES="${PL_XVFB_LANES:-$((CPUS * 3 / 4))}"
+if [ -n "${PL_XVFB_LANES:-}" ] && ! [[ "$LANES" =~ ^[1-9][0-9]{0,2}$ ]]; then
   echo "PL_XVFB_LANES must be a number of lanes from 1 to 999, not \"$LANES\"." >&2
   exit 2
 fi
@@ -41,12 +44,14 @@ echo "== build the tree with AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree build-asan -DPL_SANITIZE=ON -DPL_BENCH=OFF
 echo "   built ($(elapsed))"
 
-echo "== test both trees side by side, ${TREE_LANES} real-window lanes each"
-(cd "$ROOT/build" && ctest --output-on-failure -j "$JOBS" --resource-spec-file "$(resource_spec build)") \
+# Each tree's ctest takes half the jobs, so the two together take one a processor.
+TEST_JOBS=$(( JOBS / 2 > 1 ? JOBS / 2 : 2 ))
+echo "== test both trees side by side, ${TEST_JOBS} jobs and ${TREE_LANES} real-window lanes each"
+(cd "$ROOT/build" && ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(resource_spec build)") \
   >"$ROOT/build/ctest.log" 2>&1 &
 normal_pid=$!
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$JOBS" --resource-spec-file "$(resource_spec build-asan)") \
+  ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(resource_spec build-asan)") \
   >"$ROOT/build-asan/ctest.log" 2>&1 &
 asan_pid=$!
 status=0
