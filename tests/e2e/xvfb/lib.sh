@@ -294,6 +294,21 @@ e2e_window() {
   e2e_fail "no window \"$title\" after ${seconds}s"
 }
 
+# e2e_window_of <pid> <title> [seconds]: the id of the first visible window of that process whose
+# title matches exactly (one of two clients that show the same windows).
+e2e_window_of() {
+  local pid="$1" title="$2" seconds=$((${3:-10} * E2E_PATIENCE)) id i
+  for i in $(seq 1 $((seconds * 10))); do
+    id="$(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "no window \"$title\" of process $pid after ${seconds}s"
+}
+
 # e2e_no_window <title> [seconds]: succeeds once no visible window has that title.
 e2e_no_window() {
   local title="$1" seconds=$((${2:-10} * E2E_PATIENCE)) i
@@ -481,18 +496,20 @@ e2e_login_as() {
 E2E_BUY_X=50
 E2E_BUY_Y=271
 
-# e2e_after_first_login: the windows that the first login of a run opens, out of the way: the
-# alias message box answered with Return (or the alias window's "Keep Existing Alias" pressed),
-# and the news window, which has no button of its own, moved off the screen.
+# e2e_after_first_login [pid]: the windows that the first login of a run opens, out of the way:
+# the alias message box answered with Return (or the alias window's "Keep Existing Alias"
+# pressed), and the news window, which has no button of its own, moved off the screen. With a
+# pid, the windows of that client only (one of two on the screen).
 e2e_after_first_login() {
-  local i id
+  local i id of=()
+  [ -n "${1:-}" ] && of=(--pid "$1")
   for i in $(seq 1 $((100 * E2E_PATIENCE))); do
-    id="$(xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
+    id="$(xdotool search --all --onlyvisible "${of[@]}" --name '^KAVO Bingo$' 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
       e2e_key "$id" Return
       break
     fi
-    id="$(xdotool search --onlyvisible --name '^Alias Confirmation Form$' 2>/dev/null | head -n 1 || true)"
+    id="$(xdotool search --all --onlyvisible "${of[@]}" --name '^Alias Confirmation Form$' 2>/dev/null | head -n 1 || true)"
     if [ -n "$id" ]; then
       e2e_click "$id" 301 160
       break
@@ -500,7 +517,7 @@ e2e_after_first_login() {
     sleep 0.1
   done
   [ -n "$id" ] || e2e_fail "the first login showed neither the alias box nor the alias window"
-  id="$(e2e_window "Welcome" 5)"
+  if [ -n "${1:-}" ]; then id="$(e2e_window_of "$1" "Welcome" 5)"; else id="$(e2e_window "Welcome" 5)"; fi
   # Moved off the screen, as a player without a window manager would move it aside: a window
   # taken away with windowunmap never shows again when the client shows it once more.
   xdotool windowmove "$id" "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0
@@ -569,3 +586,79 @@ e2e_next_host() {
   e2e_start_host "$@"
   HOST_PID="${E2E_PIDS[-1]}"
 }
+
+# e2e_free_port_base [port base to avoid]: a port base for scripts/run.sh whose seven ports (the
+# base and the six above it) no socket of the machine is bound to, below the range that the
+# system hands out for port 0, so that no other test's server takes one meanwhile.
+e2e_free_port_base() {
+  local avoid="${1:-0}" base i bound
+  # Every local port bound or listened on, TCP over IPv4 and IPv6.
+  bound=" "
+  while read -r _ address _; do
+    [[ "$address" =~ :([0-9A-F]{4})$ ]] && bound+="$((16#${BASH_REMATCH[1]})) "
+  done < <(cat /proc/net/tcp /proc/net/tcp6 2>/dev/null)
+  for _ in $(seq 1 200); do
+    base=$((20000 + (RANDOM % 1400) * 7))
+    [ "$avoid" -gt 0 ] && [ "$base" -le $((avoid + 6)) ] && [ "$((base + 6))" -ge "$avoid" ] && continue
+    for i in 0 1 2 3 4 5 6; do
+      [[ "$bound" == *" $((base + i)) "* ]] && continue 2
+    done
+    echo "$base"
+    return 0
+  done
+  e2e_fail "no seven free ports in a row"
+}
+
+# e2e_run <port base> [scripts/run.sh options...]: the newcomer's run command with the ports
+# from that base, the programs of this build folder (nothing is built) and its program folders
+# in the work folder ($E2E_WORK/client, $E2E_WORK/client2). Its output, the test host's log
+# among it, is host.log. Returns once the host listens; E2E_RUN_PID is the run, E2E_RUN_HOST
+# the host.
+e2e_run() {
+  local base="$1" i
+  shift
+  rm -f "$E2E_WORK/testhost.ports"
+  PL_BUILD_DIR="$PL_BUILD" PL_RUN_DIR="$E2E_WORK" PL_PORT_BASE="$base" \
+    bash "$PL_SOURCE/scripts/run.sh" "$@" >"$E2E_WORK/host.log" 2>&1 &
+  E2E_RUN_PID=$!
+  E2E_PIDS+=("$E2E_RUN_PID")
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
+    [ -s "$E2E_WORK/testhost.ports" ] && break
+    kill -0 "$E2E_RUN_PID" 2>/dev/null || e2e_fail "the run ended before its host listened: $(cat "$E2E_WORK/host.log")"
+    sleep 0.1
+  done
+  [ -s "$E2E_WORK/testhost.ports" ] || e2e_fail "the run's host did not listen: $(cat "$E2E_WORK/host.log")"
+  E2E_RUN_HOST="$(pgrep -P "$E2E_RUN_PID" -x testhost | head -n 1)"
+  [ -n "$E2E_RUN_HOST" ] || e2e_fail "the run's host is not its child"
+  E2E_PIDS+=("$E2E_RUN_HOST")
+}
+
+# e2e_run_client <program folder>: waits for the client that runs from that folder; E2E_CLIENT_PID
+# is its pid (it ends with the script, as the run's host does).
+e2e_run_client() {
+  local here pid i
+  for i in $(seq 1 $((100 * E2E_PATIENCE))); do
+    here="$(cd "$1" 2>/dev/null && pwd -P || echo "$1")"
+    for pid in $(pgrep -x plwin32 || true); do
+      if [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$here" ]; then
+        E2E_CLIENT_PID="$pid"
+        E2E_PIDS+=("$pid")
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  e2e_fail "no client runs from $1"
+}
+
+# e2e_ended <pid>: the process has ended (a child of the script that nobody waited for yet counts).
+e2e_ended() {
+  local stat
+  kill -0 "$1" 2>/dev/null || return 0
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" = Z ]
+}
+
+# e2e_gone <pid> <what> [seconds]: waits until the process has ended, or fails with what.
+e2e_gone() { e2e_wait "${3:-20}" "$2" e2e_ended "$1"; }
