@@ -80,7 +80,7 @@ void TForm1::MoveToGameChannel()
     RestartSocket(4);
     GameChannelArm = SecondsToStart;
     ConnectRetries = 0;
-    OpenSocket(3, kGamePort);
+    OpenSocket(3);
 }
 
 void TForm1::HandleSalesStatus(const String& line)
