@@ -51,7 +51,7 @@ void Tgetcset::ListBox1DblClick(TObject*)
         SetName = "cset" + IntToStr(item);
         const bool keep = FileExists("sounds/cs" + IntToStr(item) + "O75.wav") &&
             Confirm("This Caller is Already Installed. Do you want to keep your current Version");
-        // An installed caller is downloaded again only if the player does not keep it.
+        // The caller is downloaded unless it is installed and the player keeps it.
         if (!keep)
             OfferDownload(item);
         prefix = "cs" + IntToStr(item);

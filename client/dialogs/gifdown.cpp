@@ -160,7 +160,7 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
     // its kind and names, and this request is dropped.
     if (NMHTTP1->Connected())
         return;
-    // The request being made now.
+    // What this fetch is for, kept while it runs.
     FetchKind = fetchKind;
     FetchFile = fileName;
     TempFile.clear();

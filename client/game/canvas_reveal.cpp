@@ -74,7 +74,7 @@ bool TForm1::ShowBall(int number)
     if (number == LastBall)
         return false;
     LastBall = number;
-    // The ball's sound and pictures, by its letter.
+    // The ball's call sound, and the pictures of its letter.
     CallSound = CallerSetPrefix + letter + IntToStr(number);
     const BallPictures& pictures = kBallPictures[(number - 1) / 15];
     // A ball picture that cannot be read leaves the ball without it; letter and number show.
