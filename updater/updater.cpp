@@ -235,7 +235,6 @@ void TForm1::AdSocketDisconnect(TObject*) { transferEnded_ = true; }
 
 void TForm1::EndOfTransfer()
 {
-    // 1
     StatusBar1->SetSimpleText("Completed");
     // Whole: the server's last answer was a success and the length matched where one was sent.
     const int status = AdSocket->StatusCode();
@@ -272,7 +271,8 @@ void TForm1::EndOfTransfer()
             EndUpdater();
         return;
     }
-    // 2 to 4
+    // The new file, checked above, or the one to run, checked now, is opened; the updater ends
+    // once it is, or once the player has pressed "Cancel".
     if ((checked ? OpenChecked() : OpenRunFile()) || cancelPressed_)
         EndUpdater();
 }

@@ -65,7 +65,8 @@ public:
 private:
     void CreateComponents();
     void EndOfTransfer();
-    // Steps 2 to 4 of the end of a transfer, also run by "Cancel": true when the file was opened.
+    // Checks and opens the file to run, at the end of a transfer and on "Cancel": true when the
+    // file was opened.
     bool OpenRunFile();
     // The authenticity check of one file; a refusal is told on the status line.
     bool Verified(const String& file);

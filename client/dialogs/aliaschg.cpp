@@ -83,9 +83,9 @@ void TAliasConfirm::FormShow(TObject*)
 
 void TAliasConfirm::OKBtnClick(TObject*)
 {
-    // 1: joined as they stand, no separator added.
+    // The site's address and the page are joined as they stand, no separator added.
     const String page = (MainState ? MainState->AdminUrl : String()) + "chalform.htm";
-    // 2, 3: the client ends only when the browser has the page; an address that is no whole
+    // The client ends only when the browser has the page; an address that is no whole
     // web address is not opened (the player hears a beep) and the window stays.
     if (OpenWebPage(page))
         Application->Terminate();

@@ -26,14 +26,13 @@ void Tgetcset::NMHTTP1Success(TObject*)
     }
     if (FetchStage != 2)
         return;
-    // 1
+    // A package that fails its check is not opened.
     if (!PackageVerified())
         return;
-    // 2: the old voice of the chosen set goes, so the package's new files take its place.
+    // The old voice of the chosen set goes, so the package's new files take its place.
     const String prefix = "cs" + IntToStr(ChosenSet);
     if (FileExists("sounds\\" + prefix + "O75.wav"))
         DeleteEach(CallerSetFiles(prefix));
-    // 3
     OpenPackage();
     RestoreControls();
     Close();
@@ -41,26 +40,23 @@ void Tgetcset::NMHTTP1Success(TObject*)
 
 void Tgetcset::ListBox1DblClick(TObject*)
 {
-    // 1: the stage becomes 2 only when a package request goes out (OfferDownload), so a double
+    // The stage becomes 2 only when a package request goes out (OfferDownload), so a double
     // click while the list is on its way leaves the list reply a list.
-    // 2
     const int item = ChosenItem();
     if (item < 0)
         return;
-    // 3: item 0 is the default caller, the empty prefix.
+    // Item 0 is the default caller, the empty prefix.
     String prefix;
     if (item >= 1) {
-        // 4
         SetName = "cset" + IntToStr(item);
         const bool keep = FileExists("sounds/cs" + IntToStr(item) + "O75.wav") &&
             Confirm("This Caller is Already Installed. Do you want to keep your current Version");
-        // 5
+        // The caller is downloaded unless it is installed and the player keeps it.
         if (!keep)
             OfferDownload(item);
-        // 6
         prefix = "cs" + IntToStr(item);
     }
-    // 7
+    // The chosen caller calls from now on, with the sounds on.
     if (Form1)
         Form1->SetCallerSet(prefix);
     if (MainState)

@@ -154,13 +154,13 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
             Form1->LoadPatternGrid(kGridFailed);
         return;
     }
-    // 1: not modal; the main window stays usable while the file comes.
+    // Not modal; the main window stays usable while the file comes.
     Show();
-    // 2: this call came from an event handled while an earlier GET waits; that transfer keeps
+    // This call came from an event handled while an earlier GET waits; that transfer keeps
     // its kind and names, and this request is dropped.
     if (NMHTTP1->Connected())
         return;
-    // 3
+    // What this fetch is for, kept while it runs.
     FetchKind = fetchKind;
     FetchFile = fileName;
     TempFile.clear();
@@ -178,21 +178,21 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
         FetchFailed();
         return;
     }
-    // 4
+    // Only pictures and sounds are fetched, each kind from its own folder.
     if (!IsFetchedExtension(FetchFile))
         return;
     if (fetchKind != fkPatternGrid && fetchKind != fkPatternPicture && fetchKind != fkSound &&
         fetchKind != fkPatternSound && fetchKind != fkAdSpace1 && fetchKind != fkAdSpace2)
-        return;   // a kind without a folder to fetch from (system files have gone at step 3)
+        return;   // a kind without a folder to fetch from (system files have gone above)
     TForm1* main = Form1;
     if (!main)
         return;
-    // 5
+    // A temp file left by an earlier try goes first.
     const String folder = FetchFolder(fetchKind);
     TempFile = FetchTempName(FetchFile);
     if (FileExists(folder + TempFile))
         DeleteFile(folder + TempFile);
-    // 6: the name goes into the URL encoded, so "a#1.gif" or "my pic.gif" is asked for whole.
+    // The name goes into the URL encoded, so "a#1.gif" or "my pic.gif" is asked for whole.
     const String urlName = UrlPathEncode(FetchFile);
     String url;
     if (fetchKind == fkPatternGrid || fetchKind == fkPatternPicture)
@@ -205,7 +205,7 @@ void Tgifdownload::Download(const String& fileName, int fetchKind)
         return;   // sounds are fetched only while the sound is on
     Label2->SetCaption(FetchFile);
     NMHTTP1->Body = folder + TempFile;
-    // 7: the body goes to the temp file; only a complete reply becomes the file itself.
+    // The body goes to the temp file; only a complete reply becomes the file itself.
     bool outcomeSeen = false;
     outcomeSeen_ = &outcomeSeen;
     try {
@@ -254,9 +254,8 @@ void Tgifdownload::NMHTTP1Success(TObject*)
         FetchFailed();
         return;
     }
-    // 1
     Hide();
-    // 2: a file already there is kept (the rename fails and the temp file stays).
+    // A file already there is kept (the rename fails and the temp file stays).
     if (!FileExists(folder + FetchFile))
         RenameFile(folder + TempFile, folder + FetchFile);
     // The kinds that ask again for a missing file would ask for ever.
@@ -267,7 +266,7 @@ void Tgifdownload::NMHTTP1Success(TObject*)
     TForm1* main = Form1;
     if (!main)
         return;
-    // 3: the hand-back; the routines may start the next transfer (this one holds no connection).
+    // The hand-back; the routines may start the next transfer (this one holds no connection).
     const String file = FetchFile;
     switch (FetchKind) {
     case fkPatternGrid:
@@ -310,11 +309,9 @@ void Tgifdownload::FetchFailed()
     // the post-game reset's load of the same logo) finds the failure and shows no second one.
     if (!fetchAddress_.empty() && failedFetches_.size() < kMaxFailedFetches)
         failedFetches_.insert(fetchAddress_);
-    // 1
     Hide();
-    // 2: with the file mode on, a body file is written whatever the reply status.
+    // With the file mode on, a body file is written whatever the reply status.
     RemoveTempFile();
-    // 3
     if (FetchKind == fkPatternGrid) {
         if (Form1)
             Form1->LoadPatternGrid("FAILED");

@@ -24,7 +24,7 @@ public:
     TButton* CloseButton;
     std::unique_ptr<TNMHTTP> NMHTTP1;
 
-    // 1: the list was asked for; 2: a package was asked for, so the next success is its package.
+    // What was asked for last: 1 the list, 2 a package, so the next success is its package.
     int FetchStage = 0;
     String SetName;
     // The number of the set whose package was asked for (the n of SetName).

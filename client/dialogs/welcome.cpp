@@ -64,14 +64,13 @@ void TForm2::FormShow(TObject*)
     // Shown again while its fetch still runs: that fetch shows the news when it ends.
     if (!MainState || NMHTTP1->Connected())
         return;
-    // 1
     RichEdit1->Clear();
-    // 2: the document fetched last time, as long as its address has not changed.
+    // The document fetched last time, as long as its address has not changed.
     if (MainState->NewsUrl == MainState->LastNewsUrl && FileExists(kNewsFile)) {
         LoadNews();
         return;
     }
-    // 3: the body goes to a file of its own; only a whole, successful reply replaces the cache.
+    // The body goes to a file of its own; only a whole, successful reply replaces the cache.
     RichEdit1->Lines.Add("Downloading Latest News Info. Please wait...");
     NMHTTP1->Host = MainState->WebServer;
     if (FileExists(kNewsTempFile))

@@ -142,7 +142,7 @@ public:
 
     // ---- hidden helpers
     TListBox* soundque;      // the sounds waiting behind the one that plays
-    TMemo* Memo1;            // DebugLog's lines (never shown)
+    TMemo* Memo1;            // hidden; nothing shows it
 
     // ---- menu
     TMenuItem* Connect1;
@@ -217,24 +217,26 @@ public:
     void ShowStartupNotices();
 
 private:
-    // The steps of FormCreate, in its order (the step numbers stand in each).
-    void StartWithTexts();          // 1-2
-    void StartInProgramFolder();    // 3-4: the program folder and the site settings
-    void SetStartValues();          // 5-8
-    void SetStartFlags();           // 9-12
-    void SetStartBoardAndHosts();   // 13-16
-    void StartFromSettings();       // 17-19: the settings file
-    void StartCardPanels();         // 20-22: the card panels; old sound-set packages go
-    void StartWithLogo();           // 23
-    void ShowStartScreen();         // 24-29
-    void StartBallMachine();        // 30-32: the welcome sound and the ball machine
-    void StartDaubersAndSkin();     // 33-36
+    // The parts of FormCreate, in its order.
+    void StartWithTexts();          // the language texts
+    void StartInProgramFolder();    // the program folder and the site settings
+    void SetStartValues();          // the first values of the game and the chat rooms
+    void SetStartFlags();           // the window's place and the flags before a login
+    void SetStartBoardAndHosts();   // the calls board and the hosts
+    void StartFromSettings();       // the settings file
+    void StartCardPanels();         // the card panels; old sound-set packages go
+    void StartWithLogo();           // the logo in the advert space
+    void ShowStartScreen();         // the welcome status and the pictures before a login
+    void StartBallMachine();        // the welcome sound and the ball machine
+    void StartDaubersAndSkin();     // the daubers' colours and the skin
 
 public:
 
     // ---- host connection and protocol
     void Connect();
-    void OpenSocket(int k, const String& port);
+    // Opens channel k (1 request, 3 game, 4 waiting) on its socket's own port, which the site
+    // settings gave it at start.
+    void OpenSocket(int k);
     void RestartSocket(int k);
     void TickWatchdog();
     void ShowBadComms();
@@ -275,7 +277,7 @@ public:
     // CountdownOn, BuyAllowed, CardCountAllowed, CardBought, CardsPurchased, GameRunning,
     // RevealRunning, PostGameWait). A flag a transition does not name keeps its value.
     void Timer1Timer(TObject* Sender);
-    // One second of a tick (steps 1 to 5); the watchdog runs in the first second that finds it
+    // One second of a tick; the watchdog runs in the first second that finds it
     // due, once a tick. False when the seconds after it have nothing more to count.
     bool CountSecond(bool& watched);
     void balltimerTimer(TObject* Sender);

@@ -57,18 +57,17 @@ void TForm1::SetChatMemberColumns() { ListBox1->SetColumns(MemberListColumns(Lis
 
 void TForm1::EnterChatRoom(int k)
 {
-    // 1: a room the login did not name keeps the port "0".
+    // A room the login did not name keeps the port "0".
     if (Length(ChatRooms[k].Port) < 4) {
         Beep();
         return;
     }
-    // 2-3
+    // A room whose address is "nc..." is closed; only a player with chat enters an open one.
     ChatPort = ChatRooms[k].Port;
     ChatAddress = ChatRooms[k].Address;
     if (Copy(ChatAddress, 1, 2) == "nc") {
         ShowMessage(GetText(1511));   // "This chat room is not available at the moment."
     } else if (!ChatAllowed) {
-        // 4
         ShowMessage(GetText(1512));   // "Chat is not enabled for your account."
     } else {
         ShowChatPanel();
@@ -100,7 +99,7 @@ void TForm1::EnterChatRoom(int k)
             }
         }
     }
-    // 5-6
+    // The window is drawn again, and the members list takes its columns.
     Refresh1Click(this);
     SetChatMemberColumns();
 }

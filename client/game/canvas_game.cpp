@@ -80,7 +80,7 @@ void TForm1::MoveToGameChannel()
     RestartSocket(4);
     GameChannelArm = SecondsToStart;
     ConnectRetries = 0;
-    OpenSocket(3, kGamePort);
+    OpenSocket(3);
 }
 
 void TForm1::HandleSalesStatus(const String& line)
@@ -89,32 +89,32 @@ void TForm1::HandleSalesStatus(const String& line)
     // status, and reading one as an empty status would log off a player with a bought card.
     if (LinePrefix(line, "PPLACK"))
         return;
-    // 1-2
+    // A status of a game other than the one the player's cards were bought for logs them off.
     GameNumber = HostField(line, '8');
     if (!CardsMatchGame(GameNumber)) {
         LogOffCardsOfAnotherGame();
         return;
     }
-    // 3-6
+    // The pattern, the jackpot and the number of players, shown as they come.
     SetPattern(HostField(line, '7'));
     JackpotAmount = HostField(line, '2');
     PlayerCount = HostField(line, '3');
     lplayers->SetCaption(PlayerCount);
     Jackpot->SetCaption("$ " + JackpotAmount);
-    // 7: the rest opens the sales of the coming game, once.
+    // The rest opens the sales of the coming game, once.
     if (SalesStatusSeen)
         return;
-    // 8-14: a countdown that cannot be read opens nothing.
+    // A countdown that cannot be read opens nothing.
     OpenSales(CountdownField(line, '4'));
 }
 
 void TForm1::OpenSales(int secondsToStart)
 {
-    // 8-9
+    // The countdown starts from the host's figure, with the player in the coming game.
     SecondsToStart = secondsToStart;
     LoggedIn = true;
     SalesStatusSeen = true;
-    // 10-12
+    // The card area opens on the first slot, ready for buying.
     HideCardPanels();
     BuyAllowed = true;
     CardCountAllowed = true;
@@ -125,7 +125,7 @@ void TForm1::OpenSales(int secondsToStart)
     LayoutCards();
     // Buy comes with the slot it buys, now on the card area.
     UpdateBuyControls();
-    // 13-14
+    // The sales are heard, and the window shows them at once.
     PlayOrBeep("saleson.wav");
     Repaint();
     Refresh1Click(this);
@@ -139,7 +139,7 @@ void TForm1::LogOffCardsOfAnotherGame()
 
 void TForm1::HandleGameStart(int kind, const String& line)
 {
-    // 1-3
+    // One kind of start beeps; the silence watch begins again; cards of another game log off.
     if (kind == hmGameStartBeep)
         Beep();
     SilenceSeconds = 0;
@@ -164,9 +164,8 @@ void TForm1::HandleGameStart(int kind, const String& line)
     RecentCalls = String(5, ' ');
     BingoIndex = bingoIndex;
     EndIndex = endIndex;
-    // 4
     StartGame();
-    // 8-14: a start whose game data cannot be read (an index that is no number, a pattern code
+    // A start whose game data cannot be read (an index that is no number, a pattern code
     // too short to decode) ends the game it started, and its error is shown. The pictures of
     // the pattern are no game data: one that cannot be loaded or fetched is reported by its
     // loader, and the game is played without it.
@@ -224,7 +223,7 @@ void TForm1::Timer1Timer(TObject*)
 
 bool TForm1::CountSecond(bool& watched)
 {
-    // 1: the post-game wait runs on the program's clock, whatever the wall clock does.
+    // The post-game wait runs on the program's clock, whatever the wall clock does.
     if (PostGameWait) {
         if (Clock::Current().NowMs() > PostGameDeadline) {
             PostGameWait = false;
@@ -232,7 +231,7 @@ bool TForm1::CountSecond(bool& watched)
         }
         return false;
     }
-    // 2-3: the watchdog (or the reveal step) at most once a tick: seconds missed while the
+    // The watchdog (or the reveal step) at most once a tick: seconds missed while the
     // program stood still count towards the silence, and one check then looks at it.
     if (RevealCountdown < 1 && !watched) {
         watched = true;
@@ -240,10 +239,11 @@ bool TForm1::CountSecond(bool& watched)
     }
     RevealCountdown -= 1;
     SilenceSeconds += 1;
-    // 4
+    // Outside the countdown of a logged-in player nothing more is counted.
     if (!(CountdownOn && LoggedIn))
         return Timer1->Enabled() && !PostGameWait;
-    // 5
+    // A second of the countdown: its warnings, the close of the card counts and of Buy, and at
+    // its end the start of the game or the log-off.
     SecondsToStart -= 1;
     const int s = SecondsToStart;
     if (s == kLastCallAt)
@@ -291,7 +291,6 @@ void TForm1::WaitForGameStart()
 
 void TForm1::StartGame()
 {
-    // 1-2
     Panel7->Show();
     SilenceSeconds = 0;
     GameRunning = true;
@@ -301,7 +300,7 @@ void TForm1::StartGame()
     status->SetCaption(GetText(1308));   // "The game has started."
     PlayOrBeep("starting.wav");
     ConnecttoGame1->SetEnabled(false);
-    // 3
+    // The ball area starts empty and counts the calls.
     Label5->SetCaption("");
     Label8->SetCaption("");
     Label5->SetFontColor(clRed);
@@ -310,11 +309,11 @@ void TForm1::StartGame()
     CallField->Show();
     CallField->SetCaption("0");
     calllabel->SetCaption(GetText(1400));   // "Calls"
-    // 4
+    // The reveal is armed; the bingo sound of this game is still to come.
     BingoSoundPending = true;
     RevealCountdown = RevealPeriod;
     RevealRunning = true;
-    // 5
+    // Sales are over; the board and the recent calls take the advert's place.
     CloseSales();
     adspace1->Hide();
     Panel11->Show();
@@ -323,7 +322,7 @@ void TForm1::StartGame()
         l->SetCaption("");
     board->Show();
     anigrid1->Show();
-    // 6-9
+    // No ball is called yet; the game channel is made afresh and the cards take their places.
     LastBall = 99;
     Refresh1Click(this);
     CallIndex = 0;
@@ -333,12 +332,12 @@ void TForm1::StartGame()
 
 void TForm1::BingoCalled()
 {
-    // 1-2
     RevealCountdown = kTicksAfterBingo;
     status->SetCaption(GetText(1316));   // "BINGO has been called!"
     machineimage->Show();
-    // 4-6 before the pictures: a fetch of the pattern picture runs the message loop, and a
-    // reveal step that falls due meanwhile must find the bingo taken and end the game.
+    // The machine goes and every call is passed before the pictures: a fetch of the pattern
+    // picture runs the message loop, and a reveal step that falls due meanwhile must find the
+    // bingo taken and end the game.
     Ani2Panel->Hide();
     ballpanel->Hide();
     if (BingoSoundPending) {
@@ -346,7 +345,7 @@ void TForm1::BingoCalled()
         PlayBingoSetSound();
     }
     CallIndex = EndIndex;
-    // 3
+    // The second space makes way for the pattern picture.
     LoadInstalledPicture(AdSpace2, "logo.gif");
     AdSpace2->Repaint();
     AdSpace2->Hide();
@@ -367,20 +366,20 @@ void TForm1::EndGame(bool played)
     // The reveal stops first: a picture fetch below runs timer ticks, and none of them may take
     // another reveal step of the game that is ending.
     StopReveal();
-    // 1-3: the pictures of the installation, which are never fetched.
+    // The pictures of the installation first, which are never fetched.
     Panel7->Hide();
     if (played)
         LoadInstalledPicture(Image10a, "bde.gif");
     LoadInstalledPicture(BingoGIF, "logo.gif");
     BingoGIF->Repaint();
     BingoGIF->Hide();
-    // 5
+    // A game cut short leaves the ball machine on view.
     if (!played) {
         Ani2Panel->Show();
         ballpanel->Show();
         machineimage->Show();
     }
-    // 6-10
+    // The cards go, and the countdown waits on the waiting channel for the next login.
     GameRunning = false;
     ConnecttoGame1->SetEnabled(true);
     CardsPurchased = false;
@@ -396,19 +395,19 @@ void TForm1::EndGame(bool played)
     OnWaitingChannel = true;
     LoggedIn = false;
     SalesStatusSeen = false;
-    // 11-12: the winners of this game, asked for before the reset forgets its number. A box that
+    // The winners of this game, asked for before the reset forgets its number. A box that
     // tells of another request runs the message loop.
     if (played)
         RequestWinners(GameNumber);
     CLEARALL();
-    // 13-15
     EnterPostGameWait(played);
-    // 16: with the credits used up the player is logged off and not logged in again.
+    // With the credits used up the player is logged off and not logged in again.
     const bool creditsUsedUp = Balance == "0.00";
     if (creditsUsedUp)
         LogOffCreditsUsedUp();
-    // 4 and 15 last: these two may fetch their pictures, which runs the message loop, and the
-    // game has ended whole before that (a host that does not answer cannot hold it open).
+    // The second space and the pattern grid last: these two may fetch their pictures, which runs
+    // the message loop, and the game has ended whole before that (a host that does not answer
+    // cannot hold it open).
     LoadAdSpace2(AdSpace2Picture());
     AdSpace2->Show();
     LoadPatternGrid("grid.gif");
@@ -459,7 +458,7 @@ void TForm1::LogOff()
 
 void TForm1::ResetWithoutCards()
 {
-    // 1: the waiting channel is closed too (with any retry of it), for a player logged off
+    // The waiting channel is closed too (with any retry of it), for a player logged off
     // before the host moved the client to the game channel: nothing may take the logged-off
     // client into the coming game.
     RestartSocket(3);
@@ -471,10 +470,9 @@ void TForm1::ResetWithoutCards()
     GameRunning = false;
     PostGameWait = false;
     Panel7->Hide();
-    // 2-4: the grid's fetch runs the message loop while the player is still logged in.
+    // The grid's fetch runs the message loop while the player is still logged in.
     LeaveComingGame();
     LoadPatternGrid("grid.gif");
-    // 4-7
     LogOff();
     GridPanel1->Hide();
     CountdownOn = true;
@@ -500,7 +498,7 @@ void TForm1::ResetForNextGame()
 
 void TForm1::CLEARALL()
 {
-    // 1-3
+    // What the last game left is forgotten.
     ConnectRetries = 0;
     BingoIndex = 75;
     ClearCallSequence(CallSequence);
@@ -513,7 +511,7 @@ void TForm1::CLEARALL()
     PatternCount = 0;
     CardsPurchased = false;
     GameNumber = "000000";
-    // 4
+    // The card area and the board make way for the advert.
     GridPanel1->Hide();
     board->Hide();
     recent->Hide();
@@ -523,7 +521,7 @@ void TForm1::CLEARALL()
     button4->SetEnabled(true);
     // A reset leaves no purchase behind, so nothing keeps the player from connecting again.
     ConnecttoGame1->SetEnabled(true);
-    // 5-7
+    // The cards, the board and the call area are emptied.
     for (int k = 1; k <= kCardSlots; ++k)
         SlotCard(k)->ClearCards();
     ClearBoard();
@@ -531,10 +529,9 @@ void TForm1::CLEARALL()
     button4->SetCaption("Bingo!");
     Label5->SetCaption("");
     Label8->SetCaption("");
-    // 8: the picture area keeps its places; the second space and the pattern picture come first.
+    // The picture area keeps its places; the second space and the pattern picture come first.
     AdSpace2->BringToFront();
     BingoGIF->BringToFront();
-    // 9
     Repaint();
     Refresh1Click(this);
 }

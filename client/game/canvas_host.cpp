@@ -60,10 +60,10 @@ void TForm1::Connect()
 void TForm1::OpenRequestChannel()
 {
     ConnectRetries = 0;
-    OpenSocket(1, kRequestPort);
+    OpenSocket(1);
 }
 
-void TForm1::OpenSocket(int k, const String&)
+void TForm1::OpenSocket(int k)
 {
     // What goes out is the request asked for now, for the slot on screen now.
     if (k == 1 && !Requests.Issue(PendingRequest, CurrentCard)) {
@@ -242,7 +242,7 @@ void TForm1::RetryLiveChannel(int k, bool onlyWhileNeeded)
         ProgressBar1->SetPosition(ConnectRetries);
     (k == 3 ? RetryDelay3 : RetryDelay4).Schedule([this, k, onlyWhileNeeded] {
         if (!onlyWhileNeeded || LiveChannelNeeded(k))
-            OpenSocket(k, k == 3 ? kGamePort : kWaitingPort);
+            OpenSocket(k);
     });
 }
 

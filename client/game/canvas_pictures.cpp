@@ -113,7 +113,7 @@ void TForm1::LoadPatternGrid(const String& name)
         auto shown = [this](const String& file) {
             return anigrid1->Picture.FileName() == file && anigrid2->Picture.FileName() == file;
         };
-        // 1
+        // The grid's fetch failed: the picture that says so.
         if (name == kGridFailed) {
             if (shown(kFailedGridPicture))
                 return;
@@ -121,12 +121,11 @@ void TForm1::LoadPatternGrid(const String& name)
             anigrid2->LoadFromFile(kFailedGridPicture);
             return;
         }
-        // 2: after the fetch the fetcher calls this again with the name, or with "FAILED".
+        // After the fetch the fetcher calls this again with the name, or with "FAILED".
         if (!PictureFileExists(name)) {
             RequestFile(name, fkPatternGrid);
             return;
         }
-        // 3
         if (shown(name))
             return;
         anigrid1->LoadFromFile(name);
@@ -136,12 +135,12 @@ void TForm1::LoadPatternGrid(const String& name)
 
 void TForm1::ShowPatternPicture(const String& name)
 {
-    // 1-2: the ball machine and the second space make way for the pattern picture.
+    // The ball machine and the second space make way for the pattern picture.
     Panel7->Hide();
     LoadInstalledPicture(AdSpace2, kLogoPicture);
     AdSpace2->Repaint();
     AdSpace2->Hide();
-    // 3: a picture still missing is fetched, but not shown until a later load.
+    // A picture still missing is fetched, but not shown until a later load.
     const bool running = GameRunning;
     GuardPicture(name, [&] {
         if (PictureFileExists(name)) {
@@ -151,7 +150,7 @@ void TForm1::ShowPatternPicture(const String& name)
             RequestFile(name, fkPatternPicture);
         }
     });
-    // 4: a fetch runs the message loop; a game that ended meanwhile has put the picture area
+    // A fetch runs the message loop; a game that ended meanwhile has put the picture area
     // back for the next one, and the pattern picture stays hidden.
     if (running && !GameRunning)
         return;

@@ -108,7 +108,7 @@ void TForm1::HandleLoginReply(const String& line)
         SilenceSeconds = 0;
         Timer1->SetEnabled(true);
         ConnectRetries = 0;
-        OpenSocket(4, kWaitingPort);
+        OpenSocket(4);
         WaitChannelArm = SecondsToStart;
         SilenceSeconds = 0;
         CardLabel->SetCaption(IntToStr(CurrentCard));

@@ -28,7 +28,7 @@ void TForm1::RevealNextCall()
     // the watchdog reopens no channel under it, however long the player leaves it open.
     if (MissingCallsBoxOpen)
         return;
-    // 1-3
+    // What the next reveal step is: the missing data box, the end, the bingo or a call.
     switch (NextRevealStep(CallSequence, CallCount, CallIndex, BingoIndex, EndIndex)) {
     case rsMissingCalls:
         balltimer->SetEnabled(false);
@@ -53,35 +53,34 @@ void TForm1::RevealNextCall()
     case rsNextCall:
         break;
     }
-    // 4
     RevealCountdown = RevealPeriod;
-    // 6: while the last ball is still being called, its position has not been passed yet.
+    // While the last ball is still being called, its position has not been passed yet.
     if (balltimer->Enabled())
         return;
-    // 5, 7
+    // The call joins the five recent ones, newest first.
     const char c = CallSequence[CallIndex];
     RecentCalls = (String(1, c) + RecentCalls + String(5, ' ')).substr(0, 5);
-    // 8: a position without a ball is passed at once.
+    // A position without a ball is passed at once.
     if (!ShowBall(BallOfCode(c)))
         ShowRecentCalls();
 }
 
 bool TForm1::ShowBall(int number)
 {
-    // 1-3
+    // No ball outside 1 to 75, and none twice in a row.
     if (number < 1 || number > 75)
         return false;
     const String letter = BallLetter(number);
     if (number == LastBall)
         return false;
     LastBall = number;
-    // 4-5
+    // The ball's call sound, and the pictures of its letter.
     CallSound = CallerSetPrefix + letter + IntToStr(number);
     const BallPictures& pictures = kBallPictures[(number - 1) / 15];
     // A ball picture that cannot be read leaves the ball without it; letter and number show.
     LoadInstalledPicture(Image10, pictures.big);
     LoadInstalledPicture(Image10a, pictures.small);
-    // 6-7
+    // The big ball shows first; its letter and number wait for the small one.
     Image10->SetWidth(127);
     Image10->SetHeight(100);
     Image10->Show();
@@ -91,7 +90,7 @@ bool TForm1::ShowBall(int number)
     Label8->SetCaption(IntToStr(number));
     Label5->SetFontColor(clBlack);
     Label8->SetFontColor(clBlack);
-    // 8
+    // The ball timer shows the small ball and calls the number.
     balltimer->SetEnabled(true);
     return true;
 }
@@ -112,7 +111,7 @@ void TForm1::balltimerTimer(TObject*)
 
 void TForm1::ShowRecentCalls()
 {
-    // 1: naming a ball marks it, so the newest call is marked as its sound starts. A card that
+    // Naming a ball marks it, so the newest call is marked as its sound starts. A card that
     // fails to take a mark never holds up the game: the call is counted all the same, and the
     // first error is reported once the call is.
     std::exception_ptr markError;
@@ -127,7 +126,7 @@ void TForm1::ShowRecentCalls()
             labels[i]->SetCaption(BallText(BallOfCode(code)));
         }
     }
-    // 2-4
+    // The call is counted, with the jackpot of its place where the pattern has a table.
     CallIndex += 1;
     if (UseJackpotTable) {
         JackpotAmount = JackpotText(JackpotTexts, CallIndex);

@@ -37,7 +37,7 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::StartWithTexts()
 {
-    // 1-2: texts come from the folder the program was started in. A file that cannot be read is
+    // Texts come from the folder the program was started in. A file that cannot be read is
     // reported, and the texts stay "-" as without one.
     Dispatch([] { LoadTexts("English"); });
     ApplyLanguageTexts();
@@ -45,8 +45,8 @@ void TForm1::StartWithTexts()
 
 void TForm1::StartInProgramFolder()
 {
-    // 3: GIF pictures draw directly (the picture class always does).
-    // 4: from here on every relative name is resolved in the program folder.
+    // GIF pictures draw directly (the picture class always does), so nothing is set for them.
+    // From here on every relative name is resolved in the program folder.
     if (!ProgramFolder().empty())
         SetCurrentDir(ProgramFolder());
     Site() = LoadSiteSettings(String());
@@ -57,7 +57,6 @@ void TForm1::StartInProgramFolder()
 
 void TForm1::SetStartValues()
 {
-    // 5-8
     SoundsMuted = false;
     PatternPicture = "bingo.gif";
     CardsInPlay = 6;
@@ -76,7 +75,7 @@ void TForm1::SetStartValues()
 
 void TForm1::SetStartFlags()
 {
-    // 9-12
+    // The window's first place and the flags of a client that has not logged in yet.
     SetBounds(0, 0, 640, 525);
     GameRunning = false;
     FirstLogin = true;
@@ -97,7 +96,7 @@ void TForm1::SetStartFlags()
 
 void TForm1::SetStartBoardAndHosts()
 {
-    // 13-16
+    // The calls board's layout, and the hosts of the site settings with no login yet.
     MultiPanel->SetAlign(alClient);
     BoardRowHeight = 17;
     NumbersPerRow = 15;
@@ -113,7 +112,7 @@ void TForm1::SetStartBoardAndHosts()
 
 void TForm1::StartFromSettings()
 {
-    // 17-19
+    // The player's settings file, then a client waiting to log in.
     LoadDefaults();
     LoggedIn = false;
     SalesStatusSeen = false;
@@ -126,7 +125,7 @@ void TForm1::StartFromSettings()
 
 void TForm1::StartCardPanels()
 {
-    // 20-22
+    // The card panels, all empty; sound-set packages of an earlier run go.
     CreateCardPanels();
     CLEARALL();
     std::vector<String> packages;
@@ -139,7 +138,7 @@ void TForm1::StartCardPanels()
 
 void TForm1::StartWithLogo()
 {
-    // 23: a missing or broken logo leaves the space empty; the start-up goes on.
+    // A missing or broken logo leaves the space empty; the start-up goes on.
     lplayers->SetCaption("");
     adspace1->Show();
     Dispatch([this] { adspace1->LoadFromFile("logo.gif"); });
@@ -147,7 +146,7 @@ void TForm1::StartWithLogo()
 
 void TForm1::ShowStartScreen()
 {
-    // 24-29
+    // The welcome status and the pictures the windows show before a login.
     status->SetCaption(GetText(1300));   // "Welcome! Please log in to play."
     RevealPeriod = kRevealPeriodSoundOn;
     Large1->Click();
@@ -164,7 +163,7 @@ void TForm1::ShowStartScreen()
 
 void TForm1::StartBallMachine()
 {
-    // 30-32
+    // The welcome sound, and the ball machine in its places, hidden until a game.
     CallSound = "welcome";
     PlayWave(CallSound);
     AdSpace2->BringToFront();
@@ -187,7 +186,7 @@ void TForm1::StartBallMachine()
 
 void TForm1::StartDaubersAndSkin()
 {
-    // 33-36
+    // The daubers' colours and the default skin.
     CardsReady = true;
     SetDaubColor(clBlue);
     if (AutoDaubSetting == "TRUE")

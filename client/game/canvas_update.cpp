@@ -13,7 +13,7 @@ const char* const kRefusedPrefix = "Unable to start the update: ";
 
 void TForm1::LaunchUpdate()
 {
-    // 2: the updater is missing; the fetcher is asked for it and the player is not.
+    // The updater is missing; the fetcher is asked for it and the player is not.
     if (!FileExists(kUpdaterProgram)) {
         EnsureFile(kUpdaterProgram);
         return;
@@ -25,10 +25,10 @@ void TForm1::LaunchUpdate()
         ShowMessage(kRefusedPrefix + refusal);
         return;
     }
-    // 1.1, and 1.3 on No: the client stays, without a game-host login.
+    // The player is asked first; on No the client stays, without a game-host login.
     if (Application->MessageBox(InstructionMessage, Application->Title, mbYesNo) != mrYes)
         return;
-    // 1.2: three words as three arguments, never one line that something splits again.
+    // Three words as three arguments, never one line that something splits again.
     if (!shell::Start(String("./") + kUpdaterProgram, UpdaterArguments(updateUrl))) {
         ShowMessage(String(kRefusedPrefix) + "the updater " + kUpdaterProgram + " could not be started.");
         return;

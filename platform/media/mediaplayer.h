@@ -76,7 +76,8 @@ public:
     int Error() const { return error_; }
     String ErrorMessage() const;
 
-    // Length of the open file and the playing position, in milliseconds.
+    // Length of the open file as the player converted it, and the playing position, in
+    // milliseconds (the tests read both to check the conversion and the stop).
     int Length() const;
     int Position() const;
 

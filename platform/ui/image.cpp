@@ -15,24 +15,13 @@ void TImage::SetStretch(bool v) { stretch_ = v; Repaint(); }
 void TImage::SetCenter(bool v) { center_ = v; Repaint(); }
 void TImage::SetTransparent(bool v) { transparent_ = v; Repaint(); }
 
-void TImage::SetAutoSize(bool v)
-{
-    autoSize_ = v;
-    PictureChanged();
-}
-
 void TImage::LoadFromFile(const String& fileName)
 {
     Picture.LoadFromFile(fileName);
     PictureChanged();
 }
 
-void TImage::PictureChanged()
-{
-    if (autoSize_ && !Picture.Empty())
-        Realigned(left_, top_, Picture.Width(), Picture.Height());
-    Repaint();
-}
+void TImage::PictureChanged() { Repaint(); }
 
 void TImage::Paint(QPainter& p)
 {

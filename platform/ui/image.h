@@ -16,8 +16,6 @@ public:
     void SetCenter(bool v);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool v);
     // Loads the picture; the error of a missing or bad file is raised, the old picture stays.
     void LoadFromFile(const String& fileName);
     void PictureChanged();
@@ -25,5 +23,5 @@ public:
 protected:
     virtual void Paint(QPainter& p);
     PaintedWidget* painted_;
-    bool stretch_ = false, center_ = false, transparent_ = false, autoSize_ = false;
+    bool stretch_ = false, center_ = false, transparent_ = false;
 };

@@ -28,7 +28,7 @@ protected:
         f->OnWaitingChannel = true;
         f->SecondsToStart = 600;
         f->Timer1->SetEnabled(true);
-        f->OpenSocket(4, "9990");
+        f->OpenSocket(4);
         ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1 && f->BasicClientSocket4->Socket()->Connected(); }));
     }
 };

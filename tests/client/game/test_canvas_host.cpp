@@ -78,14 +78,14 @@ TEST_F(HostChannels, WinnersReplyClearsTheBusyFlagAndAStrangeReplyIsDropped)
     f->PendingRequest = rqWinners;
     f->WinnersGameId = "000000";
     f->RequestBusy = true;
-    f->OpenSocket(1, "1000");
+    f->OpenSocket(1);
     ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 1 && request.Lines(0).size() == 1; }));
     EXPECT_EQ(request.Lines(0)[0], "PPL!GS000000##");
     request.SendLine("PPL!CARDRG1");
     ASSERT_TRUE(WaitFor([&] { return !f->BasicClientSocket1->Socket()->Connected(); }));
     EXPECT_TRUE(f->RequestBusy);
 
-    f->OpenSocket(1, "1000");
+    f->OpenSocket(1);
     ASSERT_TRUE(WaitFor([&] { return request.Accepted() == 2 && request.Lines(1).size() == 1; }));
     request.SendLine("PPL!LOGINOK$1 5.00%1");
     ASSERT_TRUE(WaitFor([&] { return !f->RequestBusy; }));
@@ -125,7 +125,7 @@ TEST_F(HostChannels, WaitingChannelShowsZeroAfterTheAlert)
 {
     f->BasicClientSocket4->Port = std::to_string(RefusingPort());
     f->ConnectRetries = 90;
-    f->OpenSocket(4, "9990");
+    f->OpenSocket(4);
     WaitForRetries(0);
     EXPECT_EQ(f->ProgressBar1->Position(), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(HostChannels, AttemptsThatCannotStartShowTheirMessageAndAreNotRetried)
     for (const Case& c : cases) {
         App().ClearMessages();
         f->GameHost = c.host;
-        f->OpenSocket(c.channel, "x");
+        f->OpenSocket(c.channel);
         EXPECT_EQ(Boxes(c.message), 1) << c.host;
     }
     clock.Advance(5000);
@@ -161,10 +161,10 @@ TEST_F(HostChannels, AnOpenerTakesOverFromAWaitingRetry)
 {
     const String live = request.PortText();
     f->BasicClientSocket1->Port = std::to_string(RefusingPort());
-    f->OpenSocket(1, "1000");
+    f->OpenSocket(1);
     WaitForRetries(1);
     f->BasicClientSocket1->Port = live;
-    f->OpenSocket(1, "1000");
+    f->OpenSocket(1);
     ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket1->Socket()->Connected(); }));
     clock.Advance(2000);
     PumpEventsFor(50);
@@ -176,7 +176,7 @@ TEST_F(HostChannels, WatchdogReopensASilentWaitingChannelWithoutAMessage)
 {
     f->OnWaitingChannel = true;
     f->SecondsToStart = 50;
-    f->OpenSocket(4, "9990");
+    f->OpenSocket(4);
     ASSERT_TRUE(WaitFor([&] { return wait.Accepted() == 1 && f->BasicClientSocket4->Socket()->Connected(); }));
 
     f->TickWatchdog();   // arms
@@ -200,7 +200,7 @@ TEST_F(HostChannels, WatchdogReopensASilentWaitingChannelWithoutAMessage)
 TEST_F(HostChannels, RestartWithoutTheReopenMarkOnlyCloses)
 {
     f->OnWaitingChannel = false;
-    f->OpenSocket(3, "6000");
+    f->OpenSocket(3);
     ASSERT_TRUE(WaitFor([&] { return f->BasicClientSocket3->Socket()->Connected(); }));
     game.SendLine("PPLGS$0A%0$430%4");
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1; }));
@@ -214,7 +214,7 @@ TEST_F(HostChannels, RestartWithoutTheReopenMarkOnlyCloses)
 
 TEST_F(HostChannels, ReadBufferOverflowOnTheGameChannelIsReportedAndTheChannelStays)
 {
-    f->OpenSocket(3, "6000");
+    f->OpenSocket(3);
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1 && f->BasicClientSocket3->Socket()->Connected(); }));
     f->SilenceSeconds = 20;
     game.Send(std::string(3000, 'x') + "\r\nPPLACKWAT\r\n");
@@ -230,7 +230,7 @@ TEST_F(HostChannels, GameChannelKeepsReadingWhileItsOwnBoxIsOpen)
 {
     f->OnWaitingChannel = false;
     f->SecondsToStart = 100;
-    f->OpenSocket(3, "6000");
+    f->OpenSocket(3);
     ASSERT_TRUE(WaitFor([&] { return game.Accepted() == 1 && f->BasicClientSocket3->Socket()->Connected(); }));
     f->TickWatchdog();   // arms
     // The silence count and the watchdog check, as the one-second game timer runs them.
