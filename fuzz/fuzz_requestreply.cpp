@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(boxes == 1 && !failed && App().Messages().front().Text == GetText(1309));
     } else if (route.Kind == hmAllSlots) {
         // Every slot that is not bought takes four faces and its serial, but a slot whose faces
-        // hold a number that is no ball is left empty and the damage is told once; a first
-        // serial that is no number loads nothing and leaves the request busy.
+        // are short of four or hold a number that is no ball is left empty and the damage is
+        // told once; a first serial that is no number loads nothing and leaves the request busy.
         if (CardReplyOk(line)) {
             FUZZ_CHECK(f.RequestBusy == failed);
             for (int k = 1; k <= 10; ++k)

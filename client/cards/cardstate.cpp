@@ -36,7 +36,9 @@ void BallPlace(int number, int& letter, int& index)
 bool FaceTextInRange(const String& faceText, int faces)
 {
     const size_t cells = size_t(kCellsPerFace) * size_t(std::clamp(faces, 1, 4));
-    for (size_t pos = 0; pos < cells && pos < faceText.size(); ++pos) {
+    if (faceText.size() < cells)
+        return false;   // the faces would show blank cells and be sold as a card
+    for (size_t pos = 0; pos < cells; ++pos) {
         if (pos % kCellsPerFace == 12)
             continue;   // the centre is "Free"
         const int number = int(static_cast<unsigned char>(faceText[pos])) - kFaceNumberBias;

@@ -52,9 +52,10 @@ String FaceCellText(const String& faceText, int face, int column, int row);
 // 1..75 give a place outside the table, which the table refuses with ERangeError.
 void BallPlace(int number, int& letter, int& index);
 
-// Whether every number that a face text gives the faces it is read for (face 1 always, faces 2
-// to faces after it) is a ball, 1 to 75. The centre characters are never read; a text too short
-// for its faces gives those cells no number, which is no ball out of range.
+// Whether a face text holds the faces it is read for (face 1 always, faces 2 to faces after it)
+// whole, 25 characters each, and every number it gives them is a ball, 1 to 75, in whatever
+// column it stands. The centre characters are never read, but a text too short for its faces
+// is refused like one holding a number that is no ball.
 bool FaceTextInRange(const String& faceText, int faces);
 
 // Fills the faces from a face text: face 1 always, faces 2..4 while cardCount allows, every

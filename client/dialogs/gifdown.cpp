@@ -82,8 +82,10 @@ void Tgifdownload::FormShow(TObject*)
 
 String FetchExtension(const String& fileName)
 {
-    const int dot = Pos(".", fileName);
-    return UpperCase(dot == 0 ? Copy(fileName, 1, 3) : Copy(fileName, dot + 1, 3));
+    // The same extension that the picture loaders and the wholeness check read: a name is fetched
+    // only as what it will be stored and shown as ("a2.gif.bmp" is a bitmap, never a GIF).
+    const size_t dot = fileName.rfind('.');
+    return dot == String::npos ? String() : UpperCase(fileName.substr(dot + 1));
 }
 
 bool IsFetchedExtension(const String& fileName)

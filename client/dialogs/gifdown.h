@@ -71,7 +71,7 @@ private:
 };
 
 // The rules of a fetch, apart from the window.
-// The three characters after the first "." (the first three when there is none), in upper case.
+// The name's extension, all that follows its last ".", in upper case; empty without a ".".
 String FetchExtension(const String& fileName);
 // GIF, JPG and WAV files are fetched; anything else is not.
 bool IsFetchedExtension(const String& fileName);

@@ -1,7 +1,8 @@
 // The test host's hostile pictures and cards, judged by the client's own readers: the frame
 // bomb is refused from its blocks, the hundred tiny frames are a still of the pixel budget, and
 // "out-of-range-card" gives slot 1 of the ten slots and each game's first buy faces beginning
-// "~2" that the client's face check refuses, the rest faces it takes.
+// "~2" that the client's face check refuses, the rest faces it takes; "short-faces" gives them
+// faces too short for the faces they are sent for.
 #include "cards/cardstate.h"
 #include "core/exceptions.h"
 #include "game/hostprotocol.h"
@@ -95,4 +96,40 @@ TEST(TestHostHostileCards, SlotOneAndTheFirstBuyOfAGameHoldFacesOutsideOneToSeve
     const std::string second = Ask(host, BuyLine(who, serial, "Ann", 4, "en"));
     EXPECT_EQ(BuyReplyForm(second), lfOK);
     EXPECT_EQ(HostField(second, 'B'), HostField(one, 'B'));
+}
+
+TEST(TestHostHostileCards, SlotOneAndTheFirstBuyOfAGameHoldFacesTooShort)
+{
+    TestHostOptions o;
+    o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+    o.TickMs = 100000;
+    o.SalesSeconds = 30;
+    o.Hostile = "short-faces";
+    TestHost host(o);
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+
+    const std::string all = Ask(host, AllSlotsLine());
+    ASSERT_TRUE(CardReplyOk(all));
+    EXPECT_EQ(HostField(all, 'B').size(), 25u);
+    EXPECT_TRUE(FaceTextInRange(HostField(all, 'B'), 1));
+    EXPECT_FALSE(FaceTextInRange(HostField(all, 'B'), 4));
+    for (char x = 'C'; x <= 'K'; ++x)
+        EXPECT_TRUE(FaceTextInRange(HostField(all, x), 4)) << x;
+    const std::string one = Ask(host, CardRequestLine());
+    EXPECT_TRUE(FaceTextInRange(HostField(one, 'B'), 4));
+
+    const String who = MakeCredentials("ann", "pw", "PLWIN466");
+    const std::string serial = HostField(one, 'A');
+    struct Buy {
+        int faces;
+        size_t confirmed;
+    };
+    // The first buy of the game one character short of its faces, the next whole.
+    for (const Buy& b : {Buy{2, 49}, Buy{2, 50}, Buy{1, 25}}) {
+        const std::string reply = Ask(host, BuyLine(who, serial, "Ann", b.faces, "en"));
+        EXPECT_EQ(BuyReplyForm(reply), lfOK);
+        EXPECT_EQ(HostField(reply, 'B'), HostField(one, 'B').substr(0, b.confirmed)) << b.faces;
+        EXPECT_EQ(FaceTextInRange(HostField(reply, 'B'), b.faces), b.confirmed == size_t(25 * b.faces));
+    }
 }

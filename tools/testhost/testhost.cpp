@@ -333,6 +333,11 @@ std::string TestHost::ReplyTo(const std::string& line)
                 faces = OutOfRangeFaces(faces);
                 offered_[std::to_string(serial)] = faces;
             }
+            if (x == 'B' && Hostile("short-faces")) {
+                faces = ShortFaces(faces, 25);
+                offered_[std::to_string(serial)] = faces;
+                Note("request: slot 1 of the ten slots holds one face (hostile)");
+            }
             reply += Field(x, faces);
         }
         return reply;

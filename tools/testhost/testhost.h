@@ -182,6 +182,9 @@ public:
     // The faces of "out-of-range-card": the face text with "~2" in place of its first two
     // characters (76 and 0 in the B column).
     static std::string OutOfRangeFaces(const std::string& faces);
+    // The faces of "short-faces": the first keep characters of the face text (a text too short
+    // for the faces it is sent for).
+    static std::string ShortFaces(const std::string& faces, size_t keep);
     // The "null.wav" of "slow-wave": a PCM wave file, mono, 8 bits, 1 Hz, of 6,000 data bytes
     // (6,044 bytes in all), which would play for 100 minutes.
     static std::string SlowWave();

@@ -89,8 +89,14 @@ std::string TestHost::BuyReply(const std::string& line)
     const bool outOfRange = Hostile("out-of-range-card") && buysThisGame_ == 1;
     if (outOfRange)
         Note("request: the buy is confirmed with faces beginning \"~2\" (hostile)");
-    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) +
-        Field('B', outOfRange ? OutOfRangeFaces(bought) : bought) + Field('C', serial);
+    std::string confirmed = outOfRange ? OutOfRangeFaces(bought) : bought;
+    // The first buy of each game is confirmed with its faces one character short.
+    if (Hostile("short-faces") && buysThisGame_ == 1) {
+        confirmed = ShortFaces(confirmed, confirmed.size() - 1);
+        Note("request: the buy is confirmed with its faces one character short (hostile)");
+    }
+    return "PPL!LOGINOK" + std::string(ticket) + Field('0', Amount(balanceCents_)) + Field('B', confirmed) +
+        Field('C', serial);
 }
 
 void TestHost::TakeRequestPortDown()
@@ -124,6 +130,11 @@ std::string TestHost::Offer(int serial, int faces)
 std::string TestHost::WinnersReply(const std::string&) const
 {
     return "PPL!LOGINOK" + Field('1', o_.Jackpot) + Field('2', o_.Winners) + Field('3', o_.WinnersNote);
+}
+
+std::string TestHost::ShortFaces(const std::string& faces, size_t keep)
+{
+    return faces.substr(0, std::min(keep, faces.size()));
 }
 
 std::string TestHost::OutOfRangeFaces(const std::string& faces)

@@ -33,6 +33,7 @@ const std::vector<BehaviourName>& HostileNames()
         {"frame-bomb", "the logo is a GIF of 1 x 1 whose first frame says 65535 x 65535 and decodes to 4 billion pixels"},
         {"tiny-frames", "the logo, the second ad space, the winners backdrop and the grids are a GIF of 4096 x 4096 of 100 frames of 1 x 1"},
         {"out-of-range-card", "slot 1 of the ten slots and each game's first buy confirmation hold faces beginning \"~2\" (76 and 0)"},
+        {"short-faces", "slot 1 of the ten slots holds one face of its four, each game's first buy confirmation one character too few"},
         {"endless-reply", "the login page and the sound-set lists never end"},
         {"endless-body", "pictures, sounds, news, packages and the update file never end"},
         {"huge-length", "those files announce a length no count holds"},

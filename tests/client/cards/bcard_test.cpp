@@ -60,6 +60,45 @@ TEST(FaceText, CellsBeyondTheEndOfAShortTextHoldNoNumber)
     EXPECT_EQ(FaceCellText("3456", 4, 4, 4), "");
 }
 
+// What a reply's faces must be to be taken: whole for the faces they are read for, every
+// number a ball in any column; the centre character is never read.
+TEST(FaceText, TakenOnlyWholeForItsFacesAndEveryNumberABall)
+{
+    const String four = SequentialFaces(4);
+    String centreOff = four;
+    centreOff[12] = '\0';
+    centreOff[25 + 12] = '~';
+    String anyColumn = four;
+    anyColumn[0] = '}';   // 75 in the B column
+    anyColumn[24] = '3';  // 1 in the O column
+    struct Case {
+        const char* what;
+        String text;
+        int faces;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"four whole faces", four, 4, true},
+        {"one face of a four-face slot", four.substr(0, 25), 4, false},
+        {"one character short of four", four.substr(0, 99), 4, false},
+        {"three faces for four", four.substr(0, 75), 4, false},
+        {"two faces for two", four.substr(0, 50), 2, true},
+        {"two faces less one character for two", four.substr(0, 49), 2, false},
+        {"one face for one", four.substr(0, 25), 1, true},
+        {"a face cut after its centre", four.substr(0, 13), 1, false},
+        {"empty for one", "", 1, false},
+        {"empty for no count (face 1 is always read)", "", 0, false},
+        {"longer than its faces", four + "\x01\x02", 4, true},
+        {"the rest past the faces is not read", four.substr(0, 25) + "~~", 1, true},
+        {"centre characters of any code", centreOff, 4, true},
+        {"numbers in any column", anyColumn, 4, true},
+        {"a number that is no ball", "~" + four.substr(1), 4, false},
+        {"zero in face 4", four.substr(0, 99) + "2", 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FaceTextInRange(c.text, c.faces), c.taken) << c.what;
+}
+
 class CardTest : public ::testing::Test {
 protected:
     TestCardSlots deck;

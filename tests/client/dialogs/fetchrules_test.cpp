@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(FetchRules, TheThreeLettersAfterTheFirstDotDecide)
+// The last extension decides, whole, as it does for the picture loaders: a name is fetched only
+// as what it is stored and shown as.
+TEST(FetchRules, TheLastExtensionDecides)
 {
     struct Case {
         const char* name;
@@ -15,8 +17,10 @@ TEST(FetchRules, TheThreeLettersAfterTheFirstDotDecide)
     };
     const Case cases[] = {
         {"pat07.gif", "GIF", true}, {"logo.GIF", "GIF", true}, {"ad2.jpg", "JPG", true},
-        {"null.wav", "WAV", true}, {"ball.jpeg", "JPE", false}, {"a.b.gif", "B.G", false},
-        {"gifonly", "GIF", true}, {"ab", "AB", false}, {"x.", "", false}, {"", "", false},
+        {"null.wav", "WAV", true}, {"ball.jpeg", "JPEG", false}, {"a.b.gif", "GIF", true},
+        {"a2.gif.bmp", "BMP", false}, {"a2.GIF.Bmp", "BMP", false}, {"logo.bmp.gif", "GIF", true},
+        {"x.gif.", "", false}, {"logo.gifs", "GIFS", false}, {"null.wav.exe", "EXE", false},
+        {"gifonly", "", false}, {"ab", "", false}, {"x.", "", false}, {"", "", false}, {".gif", "GIF", true},
         {"plupdate.exe", "EXE", false}, {"x.gi", "GI", false},
     };
     for (const Case& c : cases) {

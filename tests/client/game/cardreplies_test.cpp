@@ -325,6 +325,110 @@ TEST_F(CardReplies, FacesOutsideOneToSeventyFiveAreRefusedWhereTheyArrive)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+// ---- faces too short for their slot or request
+
+// A face text that does not hold the faces it is for whole is damaged like one holding a number
+// that is no ball: a ten-slot reply's slot is left empty (neither shown nor sold) and the reply
+// told once; a one-slot reply leaves the slot as it was; a confirmed buy enters nothing.
+TEST_F(CardReplies, FacesTooShortForTheirSlotOrRequestAreRefusedWhereTheyArrive)
+{
+    auto errorBoxes = [&] {
+        int n = 0;
+        for (const auto& m : App().Messages())
+            n += m.IsError;
+        return n;
+    };
+    LogIn();
+    // Slot 1 holds face 1 only, slot 5 all but the last cell of face 4, slot 7 75 in its B
+    // column (numbers stand in any column): of four-face slots, 1 and 5 are damaged.
+    std::string anyColumn = Faces(4, 7);
+    anyColumn[0] = FaceChar(75);
+    std::string tenSlots = "PPL!CARDRG1$A1000%A";
+    for (int k = 1; k <= 10; ++k) {
+        const std::string faces = k == 1 ? Faces(1) : k == 5 ? Faces(4, 5).substr(0, 99) : k == 7 ? anyColumn : Faces(4, k);
+        tenSlots += std::string("$") + char('A' + k) + faces + "%" + char('A' + k);
+    }
+    Serve("PPL!S6", tenSlots);
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(Card(k).facesLoaded, k != 1 && k != 5) << k;
+    EXPECT_TRUE(Card(1).cellText[1](0, 0).empty());
+    EXPECT_TRUE(Card(5).cellText[4](4, 3).empty());
+    EXPECT_EQ(Card(7).cellText[1](0, 0), "75");
+    EXPECT_EQ(BoxesWith(GetText(1315)), 1);
+    EXPECT_EQ(App().Messages().size(), 1u);
+    EXPECT_EQ(f->status->Caption(), GetText(1315));
+    EXPECT_FALSE(f->RequestBusy);
+    OpenSales();
+    f->UpdateBuyControls();
+    EXPECT_FALSE(f->tbimage->Visible());   // the empty slot is not for sale
+
+    // One slot: a reply is taken when it holds the faces of its request, one to four.
+    struct OneSlot {
+        TepEfRndBtn* button;
+        int faces;
+        int characters;
+        bool taken;
+    };
+    const OneSlot cases[] = {
+        {f->s4image, 4, 100, true}, {f->s2image, 2, 49, false}, {f->s4image, 4, 75, false},
+        {f->s3image, 3, 74, false}, {f->s1image, 1, 24, false}, {f->s1image, 1, 0, false},
+        {f->s1image, 1, 25, true}, {f->s3image, 3, 75, true}, {f->s4image, 4, 100, true},
+    };
+    int serial = 5000;
+    String shownSerial;
+    int shownCount = 0;
+    for (const OneSlot& c : cases) {
+        App().ClearMessages();
+        c.button->Click();
+        Serve("PPL!S1", "PPL!CARDRG1$A" + std::to_string(serial) + "%A$B" + Faces(4, 30).substr(0, c.characters) + "%B");
+        if (c.taken) {
+            shownSerial = IntToStr(serial);
+            shownCount = c.faces;
+        }
+        EXPECT_EQ(BoxesWith(GetText(1309)), c.taken ? 0 : 1) << c.faces << " " << c.characters;
+        EXPECT_EQ(App().Messages().size(), c.taken ? 0u : 1u) << c.faces << " " << c.characters;
+        EXPECT_EQ(Card(1).cardSerial, shownSerial) << c.faces << " " << c.characters;
+        EXPECT_EQ(Card(1).cardCount, shownCount) << c.faces << " " << c.characters;
+        EXPECT_TRUE(Card(1).facesLoaded);
+        EXPECT_FALSE(f->RequestBusy);
+        EXPECT_EQ(f->tbimage->Visible(), c.taken) << "Buy comes back with a slot that arrived";
+        ++serial;
+    }
+
+    // A buy of four faces confirmed with three: charged by the host, told, not entered.
+    App().ClearMessages();
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk("000001.00000.00001", Faces(4, 30).substr(0, 75), shownSerial, "23.00"));
+    EXPECT_FALSE(Card(1).bought);
+    EXPECT_FALSE(f->CardBought);
+    EXPECT_FALSE(f->CardsPurchased);
+    EXPECT_EQ(Card(1).cellText[4](0, 0), "30");   // the faces shown before stay
+    EXPECT_EQ(f->f_credits->Caption(), "23.00");
+    EXPECT_EQ(BoxesWith("The Bingo Host confirmed your card purchase (ticket 000001.00000.00001) with card "
+                        "numbers that cannot be read, so it is not entered on your screen. Your balance is "
+                        "now 23.00; your account on the game site shows what became of the ticket."),
+        1);
+    EXPECT_EQ(App().Messages().size(), 1u);
+    EXPECT_FALSE(f->RequestBusy);
+    EXPECT_TRUE(f->tbimage->Visible());
+
+    // One character short is short too; the faces whole buy the slot.
+    App().ClearMessages();
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk("000001.00000.00002", Faces(4, 30).substr(0, 99), shownSerial, "22.00"));
+    EXPECT_FALSE(Card(1).bought);
+    EXPECT_EQ(App().Messages().size(), 1u);
+    f->tbimage->Click();
+    EXPECT_EQ(NextRequest().substr(0, 6), "PPL!B7");
+    Answer(BuyOk("000001.00000.00003", Faces(4, 30), shownSerial, "21.00"));
+    EXPECT_TRUE(Card(1).bought);
+    EXPECT_TRUE(f->CardBought);
+    EXPECT_EQ(App().Messages().size(), 1u);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 // ---- buy
 
 TEST_F(CardReplies, BuyAcceptedMarksTheSlotBoughtAndTakesTheBalance)
@@ -414,9 +518,23 @@ TEST_F(CardReplies, ShortBuyRepliesGiveShortTextsNeverAReadPastTheirEnd)
     f->tbimage->Click();
     NextRequest();
     Answer("PPL!LOGINOK123");
-    EXPECT_EQ(Card(1).ticketCode, "123");
-    EXPECT_EQ(f->cardid1->Caption(), "123");
+    // The ticket code is what the line holds; without the faces of the slot the card cannot be
+    // entered, which is told with that code.
+    EXPECT_FALSE(Card(1).bought);
+    EXPECT_EQ(Card(1).ticketCode, "------.-----.-----");
+    EXPECT_EQ(App().Messages().size(), 1u);
+    EXPECT_EQ(BoxesWith("The Bingo Host confirmed your card purchase (ticket 123) with card numbers that cannot be "
+                        "read, so it is not entered on your screen. Your balance is now ; your account on the game "
+                        "site shows what became of the ticket."),
+        1);
+
+    // The same short line with the faces after it: those characters are the ticket code's.
+    App().ClearMessages();
+    f->tbimage->Click();
+    NextRequest();
+    Answer("PPL!LOGINOK123$B" + Faces(4, 1001 % 75) + "%B$C1000%C");
     EXPECT_TRUE(Card(1).bought);
+    EXPECT_EQ(Card(1).ticketCode, "123$B" + Faces(4, 1001 % 75).substr(0, 13));
     EXPECT_EQ(App().Messages().size(), 0u);
 }
 

@@ -381,7 +381,7 @@ TEST_F(Fetch, ACutTransferNeverReplacesTheFileThere)
     EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "NAgrid.gif");
 }
 
-// Only GIF, JPG and WAV names are fetched (the three letters after the first dot), and sounds
+// Only GIF, JPG and WAV names are fetched (by the extension after the last dot), and sounds
 // only while the sound is on; the window then stays up.
 TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
 {
@@ -392,7 +392,8 @@ TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
     };
     const Case cases[] = {
         {"ball.jpeg", fkPatternPicture, "TRUE"},
-        {"a.b.gif", fkPatternPicture, "TRUE"},
+        {"a2.gif.bmp", fkPatternPicture, "TRUE"},
+        {"logo.gifs", fkAdSpace1, "TRUE"},
         {"pat07.wav", fkPatternSound, "FALSE"},
         {"null.wav", fkSound, "true"},
         {"pat07.gif", 9, "TRUE"},
@@ -414,6 +415,44 @@ TEST_F(Fetch, WhatIsNotFetchedLeavesTheWindowShown)
     EXPECT_EQ(files.Requests().size(), 1u);
     EXPECT_TRUE(InFolder("logo2.GIF"));
     EXPECT_FALSE(gifdownload->Visible());
+}
+
+// A name with two dots is fetched, stored and shown by one extension, its last: "a2.gif.bmp"
+// is a bitmap, which the fetcher never asks for, whatever the host would serve under it;
+// "a.b.gif" is a GIF, fetched, stored under its name and shown.
+TEST_F(Fetch, ANameWithTwoDotsIsFetchedAndShownByItsLastExtension)
+{
+    const String bitmap = SourceData("skins/blue.bmp");
+    ASSERT_EQ(bitmap.substr(0, 2), "BM");
+    struct Case {
+        const char* name;
+        bool fetched;
+    };
+    const Case cases[] = {{"a2.gif.bmp", false}, {"a2.GIF.Bmp", false}, {"a.b.gif", true}, {"a.bmp.gif", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool gif = c.fetched;
+        images.Route(String("/images/") + c.name, Ok(gif ? SourceData("logo.gif") : bitmap));
+        Dispatch([] { Form1->LoadAdPicture("logo.gif"); });
+        const size_t before = images.Requests().size();
+        App().ClearMessages();
+
+        Dispatch([&] { Form1->LoadAdPicture(c.name); });
+
+        EXPECT_EQ(images.Requests().size(), before + (c.fetched ? 1 : 0));
+        EXPECT_EQ(InFolder(c.name), c.fetched);
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_EQ(Form1->adspace1->Picture.FileName(), c.fetched ? String(c.name) : String("logo.gif"));
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        EXPECT_FALSE(ErrorShown());
+    }
+    // The grid asks by the same rule: a bitmap name is neither fetched nor shown.
+    files.Route("/images/pat01.gif.bmp", Ok(bitmap));
+    Dispatch([] { Form1->LoadPatternGrid("grid.gif"); });
+    Dispatch([] { Form1->LoadPatternGrid("pat01.gif.bmp"); });
+    EXPECT_EQ(files.Requests().size(), 0u);
+    EXPECT_FALSE(InFolder("pat01.gif.bmp"));
+    EXPECT_EQ(Form1->anigrid1->Picture.FileName(), "grid.gif");
 }
 
 // A system file is never fetched: the "please wait" window goes again at once, with a beep.
