@@ -104,6 +104,8 @@ bool Tables(QApplication& app, int batches, TableRound& r)
         }
         r.membersListed.push_back(n);
     }
+    for (const MessageRecord& m : App().Messages())
+        std::fprintf(stderr, "a box was shown: %s\n", m.Text.substr(0, 300).c_str());
     return App().Messages().empty();
 }
 

@@ -103,8 +103,11 @@ int main(int argc, char** argv)
     // The host starts its sales now, so the login meets the countdown at its start.
     TestHost host(o);
     host.Log = nullptr;
-    if (!host.Start())
+    if (!host.Start()) {
+        std::fprintf(stderr, "the test host did not start: %s\n",
+            host.Received().empty() ? "" : host.Received().back().c_str());
         return 1;
+    }
     f.SoundOn = "TRUE";
     f.RevealPeriod = 9;
     f.WebServer = "127.0.0.1:" + std::to_string(host.WebPort());

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/files.h"
 #include "dialogs/winnersbox.h"
+#include "freshfolder.h"
 #include "game/canvas.h"
 #include "game/loginform.h"
 #include "game/startup.h"
@@ -85,11 +86,11 @@ int main(int argc, char** argv)
 
     // A program folder of its own with the shipped files, so fetched pictures land there.
     QTemporaryDir folder;
+    if (!folder.isValid() || !CopyShippedFiles(folder.path().toStdString())) {
+        std::fprintf(stderr, "no fresh program folder with the shipped files\n");
+        return 1;
+    }
     const fs::path data = fs::path(PL_SOURCE_ROOT) / "data";
-    for (const fs::directory_entry& e : fs::directory_iterator(data))
-        if (e.path().filename() != "host")
-            fs::copy(e.path(), fs::path(folder.path().toStdString()) / e.path().filename(),
-                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     SetProgramFolder(folder.path().toStdString());
     dataprotect::SetKeyFile(folder.filePath("user.key").toStdString());
     App().SetAnswerer([](const MessageRecord&) { return int(mrOk); });
@@ -113,8 +114,11 @@ int main(int argc, char** argv)
     TForm1& f = *Form1;
     TestHost host(o);
     host.Log = nullptr;
-    if (!host.Start())
+    if (!host.Start()) {
+        std::fprintf(stderr, "the test host did not start: %s\n",
+            host.Received().empty() ? "" : host.Received().back().c_str());
         return 1;
+    }
     // The sound off: the wave player plays in real time, and an evening compressed into a minute
     // would pile up its queue of calls faster than any player could hear them.
     f.OFF1Click(&f);

@@ -84,8 +84,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The documents are written into a folder of the benchmark's own, which goes with it.
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "newsload_bench: no temporary folder for the documents\n");
+        return 1;
+    }
     std::vector<int> counts;
     bool newsOnly = false;
     for (int i = 1; i < argc; ++i) {

@@ -46,9 +46,25 @@ long long NowNs()
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// The benchmark's own program folder, once made: every way out removes it.
+fs::path g_folder;
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void RemoveFolder()
+{
+    if (g_folder.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(g_folder, ec);
+    if (ec)
+        std::fprintf(stderr, "startup_bench: could not remove %s: %s\n", g_folder.c_str(), ec.message().c_str());
+    g_folder.clear();
+}
+
 [[noreturn]] void Fail(const std::string& why)
 {
     std::fprintf(stderr, "startup_bench: %s\n", why.c_str());
+    RemoveFolder();
     std::exit(1);
 }
 
@@ -70,6 +86,8 @@ struct Run {
 
 Run RunChild(const fs::path& folder, const std::string& program, const std::string& platform)
 {
+    if (g_interrupted)
+        Fail("interrupted");
     const fs::path out = folder / "child.out", err = folder / "child.err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -96,14 +114,23 @@ Run RunChild(const fs::path& folder, const std::string& program, const std::stri
         Fail(program + " could not be started: " + std::strerror(rc));
     // Waited for with a limit: a child still running after it is a failed run, never an end.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0)
-        Fail(std::string("cannot watch the child: ") + std::strerror(errno));
+    if (pidfd < 0) {
+        const int error = errno;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        Fail(std::string("cannot watch the child: ") + std::strerror(error));
+    }
     pollfd p{pidfd, POLLIN, 0};
     int ready;
     do
         ready = poll(&p, 1, kLimitMs);
-    while (ready < 0 && errno == EINTR);
+    while (ready < 0 && errno == EINTR && !g_interrupted);
     close(pidfd);
+    if (g_interrupted) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        Fail("interrupted");
+    }
     int status = 0;
     rusage usage{};
     if (ready == 0) {
@@ -177,6 +204,7 @@ fs::path FreshFolder(const fs::path& self)
     if (!mkdtemp(name.data()))
         Fail("no temporary folder");
     const fs::path folder = name;
+    g_folder = folder;
     for (const char* program : {"startup_bare", "startup_client"}) {
         if (!fs::exists(self / program))
             Fail(std::string("build ") + program + " first (it belongs beside the benchmark)");
@@ -243,15 +271,26 @@ void Measure(const fs::path& folder, const std::string& platform, int pairs)
 int main(int argc, char** argv)
 {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-    const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path folder = FreshFolder(self);
-    // Started in the program folder, as installed: the language file is read from there.
-    if (chdir(folder.c_str()) != 0)
-        Fail("cannot enter the program folder");
-    Measure(folder, "offscreen", pairs);
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        Measure(folder, "xcb", pairs);
-    fs::remove_all(folder);
+    // An interrupted run removes its folder too: the signal ends the wait for a child, which is
+    // then ended itself.
+    struct sigaction interrupt {};
+    interrupt.sa_handler = [](int) { g_interrupted = 1; };
+    sigemptyset(&interrupt.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &interrupt, nullptr);
+    try {
+        const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
+        const fs::path folder = FreshFolder(self);
+        // Started in the program folder, as installed: the language file is read from there.
+        if (chdir(folder.c_str()) != 0)
+            Fail("cannot enter the program folder");
+        Measure(folder, "offscreen", pairs);
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            Measure(folder, "xcb", pairs);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    RemoveFolder();
     return 0;
 }

@@ -11,7 +11,9 @@
 # ROUNDS (default 5) rounds of both downloads, alternating; the median of each is the figure, the
 # best beside it (a busy machine only ever slows a run down). A round counts only when both
 # downloads are whole: curl's must end without an HTTP error and hold the file served, byte for
-# byte, as plupdate's must.
+# byte, as plupdate's must. A child that dies (nginx, the virtual screen, plupdate before it
+# has handed over the checked file) or does not end in time is a failed run: the benchmark stops
+# with its reason and removes its folder, as it does when it is interrupted.
 # Needs the build's updater, makepe and test certificates, nginx (Debian's nginx package unpacked
 # into a private folder when none is installed: no service is installed or started),
 # osslsigncode, Xvfb and xdotool.
@@ -31,14 +33,25 @@ CERTS="$BUILD/testsign"
 WORK="$(mktemp -d)"
 # nginx's worker may run as another user: it must read the served folder.
 chmod 755 "$WORK"
+# The children still running: nginx, the virtual screen, and the updater of the round under way
+# (taken off once it has ended, so that no number the system has given to another process since
+# is ever signalled).
 PIDS=()
+UPDATER=""
 cleanup() {
   local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}" $UPDATER; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}" $UPDATER; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# An interrupted run ends through the clean-up above as well.
+trap 'exit 130' INT TERM HUP
+fail() { echo "update_bench: $*" >&2; exit 1; }
+# ended <pid>: ENDED becomes the exit status of a child that has ended (the shell keeps it for
+# wait; run in this shell, never in a command substitution).
+ENDED=0
+ended() { ENDED=0; wait "$1" 2>/dev/null || ENDED=$?; [ "$1" != "$UPDATER" ] || UPDATER=""; }
 
 # nginx: the one on the search path, or Debian's binary unpacked into a cache folder.
 NGINX="$(command -v nginx || true)"
@@ -50,6 +63,7 @@ if [ -z "$NGINX" ]; then
   fi
   NGINX="$CACHE/usr/sbin/nginx"
 fi
+[ -x "$NGINX" ] || fail "no nginx: install Debian's nginx package, or let apt-get download it"
 
 PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 mkdir -p "$WORK/www" "$WORK/tmp" "$WORK/curl" "$WORK/upd" "$WORK/logs"
@@ -89,21 +103,36 @@ http {
 }
 CONF
 "$NGINX" -p "$WORK" -c "$WORK/nginx.conf" -e "$WORK/logs/error.log" &
-PIDS+=("$!")
-for i in $(seq 1 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$PORT/small.exe" && break
+NGINX_PID=$!
+PIDS+=("$NGINX_PID")
+served=""
+for i in $(seq 1 200); do
+  kill -0 "$NGINX_PID" 2>/dev/null ||
+    { ended "$NGINX_PID"; fail "nginx ended at its start (status $ENDED): $(tail -c 2000 "$WORK/logs/error.log" 2>/dev/null)"; }
+  curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$PORT/small.exe" && { served=1; break; }
   sleep 0.05
 done
+[ -n "$served" ] || fail "nginx did not serve on 127.0.0.1:$PORT within 10 s: $(tail -c 2000 "$WORK/logs/error.log" 2>/dev/null)"
 
 # A private virtual screen for plupdate.
+XVFB_PID=""
 for n in $(seq 150 199); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$WORK/logs/xvfb.log" 2>&1 &
-  PIDS+=("$!")
+  XVFB_PID=$!
+  PIDS+=("$XVFB_PID")
   export DISPLAY=":$n"
   break
 done
-for i in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+[ -n "$XVFB_PID" ] || fail "no free display from :150 to :199 for the virtual screen"
+screen=""
+for i in $(seq 1 100); do
+  kill -0 "$XVFB_PID" 2>/dev/null ||
+    { ended "$XVFB_PID"; fail "the virtual screen $DISPLAY ended at its start (status $ENDED): $(tail -c 2000 "$WORK/logs/xvfb.log")"; }
+  xdotool getdisplaygeometry >/dev/null 2>&1 && { screen=1; break; }
+  sleep 0.1
+done
+[ -n "$screen" ] || fail "the virtual screen $DISPLAY did not answer within 10 s"
 export QT_QPA_PLATFORM=xcb
 
 now() { date +%s.%N; }
@@ -114,7 +143,8 @@ curl_run() {
   rm -f "$WORK/curl/out"
   local t0 t1 got want
   t0="$(now)"
-  curl --http1.0 -sS --fail -o "$WORK/curl/out" "http://127.0.0.1:$PORT/$1" ||
+  # Bounded like every wait here: even a 1 GiB file takes seconds on loopback.
+  curl --http1.0 -sS --fail --max-time 600 -o "$WORK/curl/out" "http://127.0.0.1:$PORT/$1" ||
     { echo "curl's download of $1 failed" >&2; exit 1; }
   t1="$(now)"
   got="$(stat -c %s "$WORK/curl/out" 2>/dev/null || echo 0)"
@@ -143,14 +173,16 @@ plupdate_run() {
   rm -f "$WORK/upd/kavotmp.exe" "$WORK/upd/kavotmp.exe.part" "$WORK/logs/opened.log"
   (cd "$WORK/upd" && exec "$PLUPDATE" "http://127.0.0.1:$PORT/$file" kavotmp.exe kavotmp.exe) \
     >"$WORK/logs/plupdate.log" 2>&1 &
-  local pid=$! win="" i t0 t1 t2 size peak=0
-  PIDS+=("$pid")
+  local pid=$! win="" i t0 t1 t2 size peak=0 start
+  UPDATER="$pid"
   for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null ||
+      { ended "$pid"; fail "plupdate ended before it showed its window (status $ENDED): $(tail -c 2000 "$WORK/logs/plupdate.log")"; }
     win="$(xdotool search --onlyvisible --name '^Web Update$' 2>/dev/null | head -n 1 || true)"
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "no updater window: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+  [ -n "$win" ] || fail "no updater window within 10 s: $(tail -c 2000 "$WORK/logs/plupdate.log")"
   sleep 0.3
   xdotool mousemove --window "$win" 59 86
   t0="$(now)"
@@ -158,7 +190,8 @@ plupdate_run() {
   local waited=0
   # The transfer: until the part file holds every byte (or the checked file already stands).
   until [ -e "$WORK/upd/kavotmp.exe" ] || { size="$(stat -c %s "$WORK/upd/kavotmp.exe.part" 2>/dev/null || echo 0)"; [ "$size" = "$bytes" ]; }; do
-    kill -0 "$pid" 2>/dev/null || { echo "plupdate ended during the transfer: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null ||
+      { ended "$pid"; fail "plupdate ended during the transfer (status $ENDED): $(tail -c 2000 "$WORK/logs/plupdate.log")"; }
     if [ $((++waited)) -gt 60000 ] || { [ "$waited" = 400 ] && [ ! -e "$WORK/upd/kavotmp.exe.part" ]; }; then
       import -window root "${BENCH_SHOT:-$WORK/logs/stuck.png}" 2>/dev/null || true
       echo "plupdate did not finish the transfer (status: see the updater window)" >&2
@@ -172,6 +205,13 @@ plupdate_run() {
   waited=0
   until [ "$(cat "$WORK/logs/opened.log" 2>/dev/null)" = "$WORK/upd/kavotmp.exe" ]; do
     high_water "$pid"
+    # An updater that has ended hands over nothing more: what the opener holds now is final.
+    if ! kill -0 "$pid" 2>/dev/null; then
+      [ "$(cat "$WORK/logs/opened.log" 2>/dev/null)" = "$WORK/upd/kavotmp.exe" ] && break
+      ended "$pid"
+      fail "plupdate ended after its transfer without handing the checked file to the opener" \
+        "(status $ENDED, opener got: \"$(head -c 500 "$WORK/logs/opened.log" 2>/dev/null)\"): $(tail -c 2000 "$WORK/logs/plupdate.log")"
+    fi
     if [ $((++waited)) -gt 12000 ]; then
       import -window root "${BENCH_SHOT:-$WORK/logs/stuck.png}" 2>/dev/null || true
       echo "plupdate did not open the checked file (opener got: $(cat "$WORK/logs/opened.log" 2>/dev/null))" >&2
@@ -180,8 +220,15 @@ plupdate_run() {
     sleep 0.005
   done
   t2="$(now)"
-  while kill -0 "$pid" 2>/dev/null; do high_water "$pid"; sleep 0.005; done
-  wait "$pid" || { echo "plupdate did not end cleanly: $(cat "$WORK/logs/plupdate.log")" >&2; exit 1; }
+  # Then it ends by itself, within a limit like every other wait.
+  start=$SECONDS
+  while kill -0 "$pid" 2>/dev/null; do
+    high_water "$pid"
+    [ $((SECONDS - start)) -le 30 ] || fail "plupdate was still running 30 s after it handed the file to the opener"
+    sleep 0.005
+  done
+  ended "$pid"
+  [ "$ENDED" = 0 ] || fail "plupdate did not end cleanly (status $ENDED): $(tail -c 2000 "$WORK/logs/plupdate.log")"
   cmp -s "$WORK/upd/kavotmp.exe" "$WORK/www/$file" || { echo "the opened file is not the one served" >&2; exit 1; }
   [ -e "$WORK/upd/kavotmp.exe.part" ] && { echo "the part file stayed" >&2; exit 1; }
   rm -f "$WORK/upd/kavotmp.exe"
