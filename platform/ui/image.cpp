@@ -27,6 +27,12 @@ void TImage::LoadFromFile(const String& fileName)
     PictureChanged();
 }
 
+void TImage::LoadWhenNeeded(const String& fileName)
+{
+    Picture.LoadWhenNeeded(fileName);
+    PictureChanged();
+}
+
 void TImage::PictureChanged()
 {
     if (autoSize_ && !Picture.Empty())
