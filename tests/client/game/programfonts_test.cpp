@@ -19,10 +19,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-String SourceData()
-{
-    return (fs::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path() / "data").string();
-}
+String SourceData() { return PL_DATA_DIR; }
+
+// The names the font database adds of its own for the generic families.
+const QStringList kGeneric = {"Sans Serif", "Serif", "Monospace"};
 
 struct Told {
     QStringList dirs, families;
@@ -102,9 +102,8 @@ TEST_F(ProgramFonts, TheStartedClientSeesOnlyTheLiberationFamily)
     // Only the family's folder is read: not the machine's font folders nor a home's own.
     EXPECT_EQ(t.dirs, QStringList{liberation});
     ASSERT_FALSE(t.families.isEmpty());
-    const QStringList generic = {"Sans Serif", "Serif", "Monospace"};   // the font database's own names
     for (const QString& f : t.families)
-        EXPECT_TRUE(f.startsWith("Liberation") || generic.contains(f)) << f.toStdString();
+        EXPECT_TRUE(f.startsWith("Liberation") || kGeneric.contains(f)) << f.toStdString();
     const std::map<QString, QString> faces = {{"Arial", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"},
         {"sans-serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"No Such Face", "Liberation Sans"}};
     EXPECT_EQ(t.faces, faces);
@@ -121,6 +120,8 @@ TEST_F(ProgramFonts, AFontConfigurationSomeoneChoseIsKept)
                                 dir.File("home/cache") + "</cachedir></fontconfig>");
     const Told t = Start({{"FONTCONFIG_FILE", QString::fromStdString(dir.File("fonts.conf"))}});
     EXPECT_EQ(t.dirs, QStringList{QDir::cleanPath(QString::fromStdString(fonts))});
-    EXPECT_EQ(t.families, QStringList{"Liberation Sans"});
+    QStringList families = t.families;
+    families.removeIf([](const QString& f) { return kGeneric.contains(f); });
+    EXPECT_EQ(families, QStringList{"Liberation Sans"});
     EXPECT_EQ(t.window, "Liberation Sans");
 }
