@@ -100,7 +100,7 @@ TEST_F(ProgramFonts, TheStartedClientSeesOnlyTheLiberationFamily)
     ASSERT_FALSE(liberation.isEmpty()) << "the set-up installs the Liberation fonts";
     const Told t = Start();
     // Only the family's folder is read: not the machine's font folders nor a home's own.
-    EXPECT_EQ(t.dirs, QStringList{liberation});
+    EXPECT_EQ(t.dirs.join(", ").toStdString(), liberation.toStdString());
     ASSERT_FALSE(t.families.isEmpty());
     for (const QString& f : t.families)
         EXPECT_TRUE(f.startsWith("Liberation") || kGeneric.contains(f)) << f.toStdString();
@@ -119,9 +119,9 @@ TEST_F(ProgramFonts, AFontConfigurationSomeoneChoseIsKept)
     dir.Write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + fonts + "</dir><cachedir>" +
                                 dir.File("home/cache") + "</cachedir></fontconfig>");
     const Told t = Start({{"FONTCONFIG_FILE", QString::fromStdString(dir.File("fonts.conf"))}});
-    EXPECT_EQ(t.dirs, QStringList{QDir::cleanPath(QString::fromStdString(fonts))});
+    EXPECT_EQ(t.dirs.join(", ").toStdString(), QDir::cleanPath(QString::fromStdString(fonts)).toStdString());
     QStringList families = t.families;
     families.removeIf([](const QString& f) { return kGeneric.contains(f); });
-    EXPECT_EQ(families, QStringList{"Liberation Sans"});
+    EXPECT_EQ(families.join(", ").toStdString(), "Liberation Sans");
     EXPECT_EQ(t.window, "Liberation Sans");
 }
