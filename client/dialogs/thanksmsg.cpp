@@ -41,7 +41,7 @@ void Tmarketdialog::CreateComponents()
     Image1->SetBounds(8, 8, 64, 64);
     // The window's picture comes with the program; without it the corner stays empty.
     try {
-        Image1->LoadFromFile(kThanksPicture);
+        Image1->LoadWhenNeeded(kThanksPicture);
     } catch (const Exception&) {
     }
 

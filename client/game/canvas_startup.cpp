@@ -177,7 +177,7 @@ void TForm1::StartBallMachine()
     machineimage->SetBounds(0, -4, 85, 93);
     // The machine's picture comes with the program; without it the machine panel stays black.
     try {
-        machineimage->LoadFromFile("machine.gif");
+        machineimage->LoadWhenNeeded("machine.gif");
     } catch (const Exception&) {
     }
     Ani2Panel->Hide();

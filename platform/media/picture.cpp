@@ -271,16 +271,23 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, std::shared_ptr
     return img;
 }
 
-QImage DecodePicture(const String& path, const String& asName, std::shared_ptr<const TPicture::Animation>* animation)
+// The bytes of a picture file whose name is of a picture kind; raises EFOpenError or
+// EInvalidGraphic.
+QByteArray ReadPictureFile(const String& path, const String& asName)
 {
-    if (animation)
-        animation->reset();
     if (!FileExists(path))
         throw EFOpenError("Cannot open file \"" + asName + "\". No such file or directory");
     const String ext = LowerCase(ExtractFileExt(asName));
     if (ext != ".jpg" && ext != ".jpeg" && ext != ".gif" && ext != ".bmp")
         throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
-    return DecodeData(ReadPictureBytes(path, asName), asName, animation);
+    return ReadPictureBytes(path, asName);
+}
+
+QImage DecodePicture(const String& path, const String& asName, std::shared_ptr<const TPicture::Animation>* animation)
+{
+    if (animation)
+        animation->reset();
+    return DecodeData(ReadPictureFile(path, asName), asName, animation);
 }
 }
 
@@ -305,7 +312,37 @@ void TPicture::LoadFromFile(const String& fileName)
     QImage img = DecodePicture(LocalPath(fileName), fileName, &animation);
     image_ = img;
     fileName_ = fileName;
+    pendingBytes_.clear();
+    pending_ = false;
     Play(std::move(animation));
+}
+
+void TPicture::LoadWhenNeeded(const String& fileName)
+{
+    QByteArray bytes = ReadPictureFile(LocalPath(fileName), fileName);
+    Play(nullptr);
+    image_ = QImage();
+    fileName_ = fileName;
+    pendingBytes_ = std::move(bytes);
+    pending_ = true;
+}
+
+void TPicture::Decode() const
+{
+    if (!pending_)
+        return;
+    auto* self = const_cast<TPicture*>(this);
+    const QByteArray bytes = std::move(self->pendingBytes_);
+    self->pendingBytes_.clear();
+    self->pending_ = false;
+    std::shared_ptr<const Animation> animation;
+    try {
+        self->image_ = DecodeData(bytes, fileName_, &animation);
+    } catch (const Exception&) {
+        self->image_ = QImage();
+        return;
+    }
+    self->Play(std::move(animation));
 }
 
 void TPicture::Play(std::shared_ptr<const Animation> animation)
@@ -347,6 +384,9 @@ void TPicture::Assign(const TPicture& other)
 {
     if (&other == this)
         return;
+    other.Decode();
+    pendingBytes_.clear();
+    pending_ = false;
     image_ = other.image_;
     fileName_ = other.fileName_;
     Play(other.animation_);
@@ -359,16 +399,38 @@ void TPicture::Clear()
     Play(nullptr);
     image_ = QImage();
     fileName_.clear();
+    pendingBytes_.clear();
+    pending_ = false;
 }
 
 void TPicture::SetImage(const QImage& img)
 {
     Play(nullptr);
     image_ = img;
+    pendingBytes_.clear();
+    pending_ = false;
 }
 
-bool TPicture::Empty() const { return image_.isNull(); }
-int TPicture::Width() const { return image_.width(); }
-int TPicture::Height() const { return image_.height(); }
+bool TPicture::Empty() const
+{
+    Decode();
+    return image_.isNull();
+}
 
-QImage TPicture::CurrentFrame() const { return animation_ ? animation_->frames[frame_] : image_; }
+int TPicture::Width() const
+{
+    Decode();
+    return image_.width();
+}
+
+int TPicture::Height() const
+{
+    Decode();
+    return image_.height();
+}
+
+QImage TPicture::CurrentFrame() const
+{
+    Decode();
+    return animation_ ? animation_->frames[frame_] : image_;
+}

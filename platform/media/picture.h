@@ -20,6 +20,12 @@ public:
     TPicture& operator=(const TPicture&) = delete;
 
     void LoadFromFile(const String& fileName);
+    // As LoadFromFile, but the picture is decoded only when it is first drawn, measured or
+    // copied: for a picture of a window or panel that is not on the screen yet, so that its
+    // decoding costs nothing before the windows are shown. A file that is missing, too large or
+    // not of a picture kind raises at once; one whose pixels do not decode leaves the picture
+    // empty when it is needed, without a word (for pictures whose absence the window bears).
+    void LoadWhenNeeded(const String& fileName);
     void Assign(const TPicture& other);
     void Clear();
     void SetImage(const QImage& img);
@@ -27,7 +33,7 @@ public:
     bool Empty() const;
     int Width() const;
     int Height() const;
-    bool Animated() const { return animation_ != nullptr; }
+    bool Animated() const { Decode(); return animation_ != nullptr; }
     String FileName() const { return fileName_; }
     // The frame to draw now (the still picture, or the current frame of an animation).
     QImage CurrentFrame() const;
@@ -41,6 +47,10 @@ public:
 
 private:
     void Play(std::shared_ptr<const Animation> animation);
+    // Decodes the bytes that LoadWhenNeeded left, if any.
+    void Decode() const;
+    QByteArray pendingBytes_;
+    bool pending_ = false;
     void Step();
     QImage image_;
     std::shared_ptr<const Animation> animation_;

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <unordered_map>
 
 TColor ColorToRGB(TColor c)
 {
@@ -49,6 +50,41 @@ QFont TFont::ToQFont() const
     f.setStrikeOut(Style & fsStrikeOut);
     return f;
 }
+
+namespace {
+// Enough for every text of the windows; past it the kept measures start over. Longer texts
+// (a host's status line, a chat line) are measured each time and not kept.
+constexpr size_t kKeptMeasures = 1024;
+constexpr size_t kLongestKeptText = 256;
+int64_t g_measured = 0;
+}
+
+TextMeasure MeasureText(const TFont& font, const String& text)
+{
+    static std::unordered_map<String, TextMeasure> kept;
+    auto measure = [&] {
+        ++g_measured;
+        const QFontMetrics m(font.ToQFont());
+        return TextMeasure{m.horizontalAdvance(AnsiToQ(text)), m.height(), m.ascent()};
+    };
+    if (text.size() > kLongestKeptText)
+        return measure();
+    // The colour does not change the measures; everything that does is in the key.
+    String key = font.Name;
+    key += '\0';
+    key += IntToStr(font.Size);
+    key += '\0';
+    key += IntToStr(int(font.Style));
+    key += '\0';
+    key += text;
+    if (auto k = kept.find(key); k != kept.end())
+        return k->second;
+    if (kept.size() >= kKeptMeasures)
+        kept.clear();
+    return kept.emplace(std::move(key), measure()).first->second;
+}
+
+int64_t TextsMeasured() { return g_measured; }
 
 void TCanvas::ApplyPen()
 {
@@ -105,14 +141,12 @@ void TCanvas::TextOut(int x, int y, const String& text)
 {
     if (!painter_)
         return;
-    QFont f = Font.ToQFont();
-    painter_->setFont(f);
-    QFontMetrics m(f);
-    QString t = AnsiToQ(text);
+    painter_->setFont(Font.ToQFont());
+    const TextMeasure m = MeasureText(Font, text);
     if (Brush.Style != bsClear)
-        painter_->fillRect(x, y, m.horizontalAdvance(t), m.height(), ToQColor(Brush.Color));
+        painter_->fillRect(x, y, m.Width, m.Height, ToQColor(Brush.Color));
     painter_->setPen(ToQColor(Font.Color));
-    painter_->drawText(x, y + m.ascent(), t);
+    painter_->drawText(x, y + m.Ascent, AnsiToQ(text));
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
@@ -129,12 +163,9 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
     painter_->restore();
 }
 
-int TCanvas::TextWidth(const String& text) const
-{
-    return QFontMetrics(Font.ToQFont()).horizontalAdvance(AnsiToQ(text));
-}
+int TCanvas::TextWidth(const String& text) const { return MeasureText(Font, text).Width; }
 
-int TCanvas::TextHeight(const String&) const { return QFontMetrics(Font.ToQFont()).height(); }
+int TCanvas::TextHeight(const String&) const { return MeasureText(Font, String()).Height; }
 
 void TCanvas::Draw(int x, int y, const TPicture& picture)
 {

@@ -42,6 +42,17 @@ struct TFont {
     QFont ToQFont() const;
 };
 
+// A text's measures in a font on the screen, as QFontMetrics gives them. Measuring shapes the
+// text, the dear part; the windows measure the same texts again and again (empty captions, the
+// form's text before its language text, the board's numbers every game), so a text is measured
+// once per face, size and style. Texts from outside cannot grow what is kept past a bound.
+struct TextMeasure {
+    int Width = 0, Height = 0, Ascent = 0;
+};
+TextMeasure MeasureText(const TFont& font, const String& text);
+// How many texts have been measured in all (tests read it: a text measured before is not again).
+int64_t TextsMeasured();
+
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int Width() const { return Right - Left; }

@@ -21,6 +21,12 @@ void TImage::LoadFromFile(const String& fileName)
     PictureChanged();
 }
 
+void TImage::LoadWhenNeeded(const String& fileName)
+{
+    Picture.LoadWhenNeeded(fileName);
+    PictureChanged();
+}
+
 void TImage::PictureChanged() { Repaint(); }
 
 void TImage::Paint(QPainter& p)

@@ -18,6 +18,8 @@ public:
     void SetTransparent(bool v);
     // Loads the picture; the error of a missing or bad file is raised, the old picture stays.
     void LoadFromFile(const String& fileName);
+    // Loads the picture that is decoded when first shown (TPicture::LoadWhenNeeded).
+    void LoadWhenNeeded(const String& fileName);
     void PictureChanged();
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "ui/painted.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 TLabel::TLabel(TWinControl* parent) : TControl(parent, new PaintedWidget)
@@ -57,10 +56,8 @@ void TLabel::FitSize()
     if (width_ == fittedWidth_ && height_ == fittedHeight_ && caption_ == fittedCaption_ &&
         font_.Name == fittedFont_.Name && font_.Size == fittedFont_.Size && font_.Style == fittedFont_.Style)
         return;
-    QFontMetrics m(font_.ToQFont());
-    int w = m.horizontalAdvance(ToQ(caption_));
-    int h = m.height();
-    Realigned(left_, top_, w, h);
+    const TextMeasure m = MeasureText(font_, caption_);
+    Realigned(left_, top_, m.Width, m.Height);
     fittedCaption_ = caption_;
     fittedFont_ = font_;
     fittedWidth_ = width_;

@@ -1,6 +1,7 @@
 // The faces the forms name are drawn with their metric twins; the tests, and the program, see only
 // those fonts.
 #include "ui/fontfamily.h"
+#include "core/codepage.h"
 #include "ui/fontset.h"
 #include "ui/graphics.h"
 
@@ -82,6 +83,63 @@ TEST(FontFamily, BoldTwoDigitNumbersFitTheBoardColumns)
         for (const char* n : {"10", "44", "75"})
             EXPECT_LE(m.boundingRect(n).right() + 1, c.room) << n << " at size " << c.size;
     }
+}
+
+// ---- measures of texts
+
+TEST(TextMeasure, ATextIsMeasuredOncePerFaceSizeAndStyleAsTheFontMetricsSay)
+{
+    auto font = [](const char* name, int size, TFontStyles style, TColor color = clBlack) {
+        TFont f;
+        f.Name = name;
+        f.Size = size;
+        f.Style = style;
+        f.Color = color;
+        return f;
+    };
+    struct Case {
+        TFont font;
+        String text;
+        bool measuredBefore;
+    } cases[] = {
+        {font("Arial", 11, 0), "Measured once", false},
+        {font("Arial", 11, 0), "Measured once", true},
+        {font("Arial", 11, 0, clRed), "Measured once", true},   // the colour changes no measure
+        {font("Arial", 11, fsBold), "Measured once", false},
+        {font("Arial", 11, fsItalic), "Measured once", false},
+        {font("Arial", 12, 0), "Measured once", false},
+        {font("Times New Roman", 11, 0), "Measured once", false},
+        {font("Arial", 11, 0), "Measured once ", false},
+        {font("Arial", 11, 0), "", false},
+        {font("Arial", 11, 0), "", true},
+        {font("Arial", 11, 0), String("caf\xe9"), false},   // Windows-1252, as the windows show it
+        {font("Arial", 11, 0), String(300, 'W'), false},   // a long text is not kept
+        {font("Arial", 11, 0), String(300, 'W'), false},
+    };
+    for (const Case& c : cases) {
+        const int64_t before = TextsMeasured();
+        const TextMeasure m = MeasureText(c.font, c.text);
+        EXPECT_EQ(TextsMeasured() - before, c.measuredBefore ? 0 : 1) << c.text;
+        const QFontMetrics metrics(c.font.ToQFont());
+        EXPECT_EQ(m.Width, metrics.horizontalAdvance(AnsiToQ(c.text))) << c.text;
+        EXPECT_EQ(m.Height, metrics.height()) << c.text;
+        EXPECT_EQ(m.Ascent, metrics.ascent()) << c.text;
+    }
+}
+
+TEST(TextMeasure, WhatIsKeptIsBoundedAndStaysRight)
+{
+    // Far more distinct texts than are kept (a host's lines): each measure is still the right one.
+    TFont f;
+    f.Name = "Arial";
+    f.Size = 10;
+    for (int i = 0; i < 3000; ++i) {
+        const String text = "line " + IntToStr(i);
+        ASSERT_EQ(MeasureText(f, text).Width, QFontMetrics(f.ToQFont()).horizontalAdvance(AnsiToQ(text))) << text;
+    }
+    const int64_t before = TextsMeasured();
+    MeasureText(f, "line 2999");
+    EXPECT_EQ(TextsMeasured(), before);   // the last ones are kept
 }
 
 // ---- the program's own font set

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,4 +171,76 @@ TEST(Picture, AFileLoadedAgainGivesItsPictureAndAChangedFileItsNewOne)
     damaged.resize(10);
     dir.Write("a.bmp", damaged);
     EXPECT_THROW(third.LoadFromFile("a.bmp"), EInvalidGraphic);
+}
+
+// A picture of a window not yet on the screen is read at once and decoded when first asked for:
+// whatever asks gets the picture, and decoding happens then and only once.
+TEST(Picture, APictureLoadedWhenNeededIsDecodedWhenFirstAskedFor)
+{
+    ScopedTempDir dir;
+    struct Case {
+        const char* ask;
+        std::function<bool(const TPicture&)> sees;   // what the asker sees of a 7 x h red picture
+    } cases[] = {
+        {"Width", [](const TPicture& p) { return p.Width() == 7; }},
+        {"Height", [](const TPicture& p) { return p.Height() > 0; }},
+        {"Empty", [](const TPicture& p) { return !p.Empty(); }},
+        {"CurrentFrame", [](const TPicture& p) { return p.CurrentFrame().pixel(6, 0) == QColor(255, 0, 0).rgb(); }},
+        {"Animated", [](const TPicture& p) { return !p.Animated() && p.Width() == 7; }},
+        {"Assign", [](const TPicture& p) {
+             TPicture copy;
+             copy.Assign(p);
+             return copy.Width() == 7 && copy.FileName() == p.FileName();
+         }},
+    };
+    int h = 1;
+    for (const Case& c : cases) {
+        // A size of its own each time, so that no picture decoded before stands in for it.
+        const String name = String(c.ask) + ".bmp";
+        dir.Write(name, Encoded(Red(7, h++), "BMP"));
+        TPicture p;
+        const int64_t before = PicturesDecoded();
+        p.LoadWhenNeeded(name);
+        EXPECT_EQ(PicturesDecoded(), before) << c.ask;
+        EXPECT_EQ(p.FileName(), name);
+        EXPECT_TRUE(c.sees(p)) << c.ask;
+        EXPECT_EQ(PicturesDecoded(), before + 1) << c.ask;
+        EXPECT_EQ(p.Width(), 7) << c.ask;
+        EXPECT_EQ(PicturesDecoded(), before + 1) << c.ask << ": decoded once";
+    }
+}
+
+TEST(Picture, ALoadWhenNeededRaisesAtOnceWhatItCanTellAndLeavesABrokenPictureEmpty)
+{
+    ScopedTempDir dir;
+    dir.Write("good.bmp", Encoded(Red(6, 2), "BMP"));
+    dir.Write("pic.png", Encoded(Red(2, 2), "PNG"));
+    dir.Write("bad.gif", "GIF89a broken");
+    dir.Write("empty.jpg", "");
+    TPicture p;
+    p.LoadFromFile("good.bmp");
+    EXPECT_THROW(p.LoadWhenNeeded("missing.gif"), EFOpenError);
+    EXPECT_THROW(p.LoadWhenNeeded("pic.png"), EInvalidGraphic);
+    EXPECT_EQ(p.Width(), 6);   // kept, as after a load that fails
+    EXPECT_EQ(p.FileName(), "good.bmp");
+    for (const char* broken : {"bad.gif", "empty.jpg"}) {
+        TPicture q;
+        q.LoadFromFile("good.bmp");
+        EXPECT_NO_THROW(q.LoadWhenNeeded(broken)) << broken;
+        EXPECT_TRUE(q.Empty()) << broken;
+        EXPECT_EQ(q.Width(), 0) << broken;
+        EXPECT_TRUE(q.CurrentFrame().isNull()) << broken;
+        // A later load is a load as any other.
+        q.LoadFromFile("good.bmp");
+        EXPECT_EQ(q.Width(), 6) << broken;
+    }
+    // A load that is not yet decoded is replaced by the next load or a clear.
+    TPicture r;
+    r.LoadWhenNeeded("bad.gif");
+    r.LoadFromFile("good.bmp");
+    EXPECT_EQ(r.Width(), 6);
+    r.LoadWhenNeeded("good.bmp");
+    r.Clear();
+    EXPECT_TRUE(r.Empty());
+    EXPECT_EQ(r.FileName(), "");
 }

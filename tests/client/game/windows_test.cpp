@@ -11,6 +11,11 @@
 #include "dialogs/thanksmsg.h"
 #include "dialogs/welcome.h"
 #include "dialogs/winnersbox.h"
+#include "giffile.h"
+#include "media/picture.h"
+
+#include <QImage>
+#include <QWidget>
 
 using Windows = ClientFixture;
 
@@ -50,4 +55,26 @@ TEST_F(Windows, LoginDialogTextsWithAndWithoutLanguageFile)
     EXPECT_EQ(logindialog->Button1->Caption(), "Connect");
     EXPECT_EQ(logindialog->Button2->Caption(), "Cancel");
     EXPECT_EQ(logindialog->Label3->Caption(), "-");
+}
+
+TEST_F(Windows, PicturesOfWhatIsNotOnTheScreenAreDecodedWhenShown)
+{
+    // Sizes of their own, so that no picture decoded before stands in for them.
+    dir.Write("machine.gif", GifFile(83, 91, {GifPlainFrame(83, 91, 0, 0, -1, 1)}).toStdString());
+    dir.Write("thanks.gif", GifFile(61, 59, {GifPlainFrame(61, 59, 0, 0, -1, 1)}).toStdString());
+    Start();
+    // The ball machine's panel is hidden until a game: its picture is decoded when asked for.
+    int64_t before = PicturesDecoded();
+    EXPECT_EQ(Form1->machineimage->Picture.Width(), 83);
+    EXPECT_EQ(PicturesDecoded(), before + 1);
+    // The thanks window is hidden until the credits are used up: drawing it decodes its picture.
+    before = PicturesDecoded();
+    const QImage shot = marketdialog->Widget()->grab().toImage();
+    EXPECT_EQ(PicturesDecoded(), before + 1);
+    EXPECT_EQ(marketdialog->Image1->Picture.Width(), 61);
+    EXPECT_EQ(marketdialog->Image1->Picture.Height(), 59);
+    EXPECT_EQ(PicturesDecoded(), before + 1);
+    // Drawn where it stands (8, 8): white, the colour of the frame's pixels.
+    EXPECT_EQ(QColor(shot.pixel(8 + 30, 8 + 30)), QColor(Qt::white));
+    EXPECT_TRUE(Boxes().empty());
 }
