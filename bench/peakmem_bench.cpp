@@ -1,13 +1,17 @@
 // Peak memory of the client over one web login against the local test host: a normal login, a
-// logo that is a few hundred bytes of JPEG declaring 16384 x 16384 pixels, and a login page whose
-// reply never ends. Each runs in a child process of its own (this program again), whose peak
-// resident size (VmHWM) is printed side by side; the host runs in this process. Every child
+// logo that is a few hundred bytes of JPEG declaring 16384 x 16384 pixels, a login page whose
+// reply never ends, and animations just within what the client plays of one picture (two
+// frames of 2896 x 2896, each name a file of its own) as the logo, the second advertising space,
+// the winners backdrop and the pattern grid, all four shown. Each runs in a child process of
+// its own (this program again), whose peak resident size (VmHWM) is printed side by side; the
+// host runs in this process. Every child
 // starts in a fresh program folder with the shipped files (no settings or pictures of an earlier
 // run); each scenario runs three times (or as often as the argument says), and its figure, the
 // median with the lowest beside it, is printed only when every run came to what it should.
 #include "core/application.h"
 #include "core/files.h"
 #include "dialogs/gifdown.h"
+#include "dialogs/winnersbox.h"
 #include "freshfolder.h"
 #include "game/canvas.h"
 #include "game/loginform.h"
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -106,8 +111,18 @@ int Child(char** argv)
     RunUntil([&] { return f.LoggedIn || !App().Messages().empty(); }, 60000, 50);
     RunUntil([&] { return !gifdownload->NMHTTP1->Connected(); }, 60000, 50);
     RunUntil([] { return false; }, 1500, 50);
+    // Every picture the host names shown: the grid comes with the game channel's first status,
+    // and the winners backdrop, fetched at the login, is loaded as the winners window loads it.
+    if (argv[7] && std::strcmp(argv[7], "all-pictures") == 0) {
+        RunUntil([&] { return f.anigrid1->Picture.FileName() != "grid.gif" && !gifdownload->NMHTTP1->Connected(); }, 60000, 50);
+        Dispatch([&] { f.LoadWinnersPicture(f.WinnersPicture()); });
+        RunUntil([] { return false; }, 1500, 50);
+    }
     // What the run came to, for the parent to judge before it prints the figure.
     std::printf("logged-in %d\n", f.LoggedIn ? 1 : 0);
+    for (TImage* place : {f.adspace1, f.AdSpace2, winners->winbackdrop, f.anigrid1, f.anigrid2})
+        std::printf("shown %s %d\nplays %s %d\n", place->Picture.FileName().c_str(), place->Picture.Width(),
+            place->Picture.FileName().c_str(), int(place->Picture.Animated()));
     for (const MessageRecord& m : App().Messages())
         std::printf("%s %s\n", m.IsError ? "error-box" : "box", m.Text.c_str());
     std::printf("bomb-kept %d\n", FileExists("bomb.jpg") ? 1 : 0);
@@ -119,7 +134,7 @@ int Child(char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 7 && std::strcmp(argv[1], "--child") == 0)
+    if (argc >= 8 && std::strcmp(argv[1], "--child") == 0)
         return Child(argv);
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -134,7 +149,8 @@ int main(int argc, char** argv)
     struct Outcome {
         bool LoggedIn = false;
         bool BombKept = false;
-        std::vector<std::string> Boxes, Errors;
+        std::vector<std::string> Boxes, Errors, Shown;
+        std::set<std::string> Playing;
         const std::vector<std::string>* HostLog = nullptr;
         bool HostLogged(const std::string& text) const
         {
@@ -150,6 +166,7 @@ int main(int argc, char** argv)
         const char* name;
         std::function<void(TestHostOptions&)> set;
         std::function<const char*(const Outcome&)> fault;   // nullptr: the scenario ran
+        const char* child = "login";   // "all-pictures": the child waits for every picture
     };
     const Scenario scenarios[] = {
         {"normal login", [](TestHostOptions&) {},
@@ -175,6 +192,24 @@ int main(int argc, char** argv)
                     return "the endless reply was not refused";
                 return nullptr;
             }},
+        {"budget-sized frames", [](TestHostOptions& o) { o.Hostile = "big-frames"; },
+            [](const Outcome& r) -> const char* {
+                if (!r.LoggedIn)
+                    return "the login did not succeed";
+                for (const char* name : {"biglogo.gif", "bigad2.gif", "bigwin.gif", "pat01.gif"})
+                    if (!r.HostLogged(std::string("GET /images/") + name))
+                        return "a picture was not fetched";
+                const std::vector<std::string> shown = {"shown biglogo.gif 2896", "shown bigad2.gif 2896",
+                    "shown bigwin.gif 2896", "shown pat01.gif 2896", "shown pat01.gif 2896"};
+                if (r.Shown != shown)
+                    return "a picture was not shown";
+                if (r.Playing.size() != 1)
+                    return "not exactly one of the animations plays";
+                if (!r.Boxes.empty() || !r.Errors.empty())
+                    return "a box was shown";
+                return nullptr;
+            },
+            "all-pictures"},
     };
     int failed = 0;
     std::printf("client peak resident memory over one web login, median (lowest) of %d runs\n", rounds);
@@ -205,7 +240,7 @@ int main(int argc, char** argv)
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
                 {"--child", QString::number(host.WebPort()), QString::number(host.RequestPort()),
-                    QString::number(host.GamePort()), QString::number(host.WaitPort()), folder.path()});
+                    QString::number(host.GamePort()), QString::number(host.WaitPort()), folder.path(), s.child});
             // The peak is read from outside as well, so a child that the system kills still has one.
             const std::string status = "/proc/" + std::to_string(child.processId()) + "/status";
             long seenKb = -1;
@@ -230,6 +265,10 @@ int main(int argc, char** argv)
                     r.LoggedIn = true;
                 else if (l == "bomb-kept 1")
                     r.BombKept = true;
+                else if (l.startsWith("plays ") && l.endsWith(" 1"))
+                    r.Playing.insert(l.toStdString());
+                else if (l.startsWith("shown "))
+                    r.Shown.push_back(l.toStdString());
                 else if (l.startsWith("error-box "))
                     r.Errors.push_back(l.mid(10).toStdString());
                 else if (l.startsWith("box "))

@@ -60,6 +60,7 @@ String SizeRefusal(int64_t width, int64_t height, const String& name)
 }
 
 int64_t g_decoded = 0;
+int64_t g_playingPixels = 0;
 }
 
 void CheckPictureSize(int64_t width, int64_t height, const String& name)
@@ -70,6 +71,8 @@ void CheckPictureSize(int64_t width, int64_t height, const String& name)
 }
 
 int64_t PicturesDecoded() { return g_decoded; }
+
+int64_t PlayingPixels() { return g_playingPixels; }
 
 QImage DecodeJpeg(const QByteArray& bytes, const String& name)
 {
@@ -157,6 +160,9 @@ struct Decoded {
     QByteArray digest;
     const char* format;
     QImage image;
+    // An animation shown as its first frame for want of room in the program's budget: the
+    // pixels its frames would take, so that a later load plays it when there is room. 0: a still.
+    int64_t playPixels;
 };
 std::deque<Decoded>& DecodedPictures()
 {
@@ -167,21 +173,32 @@ constexpr size_t kKeptPictures = 8;
 
 QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-bool DecodedBefore(const QByteArray& digest, const char* format, QImage& image)
+bool DecodedBefore(const QByteArray& digest, const char* format, QImage& image, int64_t& playPixels)
 {
     for (const Decoded& d : DecodedPictures())
         if (d.format == format && d.digest == digest) {
             image = d.image;
+            playPixels = d.playPixels;
             return true;
         }
     return false;
 }
 
-// Keeps the picture, with the others up to kKeptPictures and the pixel budget in all.
-void KeepDecoded(const QByteArray& digest, const char* format, const QImage& image)
+void ForgetDecoded(const QByteArray& digest, const char* format)
 {
     auto& pictures = DecodedPictures();
-    pictures.push_front({digest, format, image});
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                       [&](const Decoded& d) { return d.format == format && d.digest == digest; }),
+        pictures.end());
+}
+
+// Keeps the picture, with the others up to kKeptPictures and the pixel budget in all.
+void KeepDecoded(const QByteArray& digest, const char* format, const QImage& image, int64_t playPixels = 0)
+{
+    auto& pictures = DecodedPictures();
+    // A picture kept before under the same bytes gives way to this one.
+    ForgetDecoded(digest, format);
+    pictures.push_front({digest, format, image, playPixels});
     int64_t pixels = 0;
     size_t kept = 0;
     for (const Decoded& d : pictures) {
@@ -208,9 +225,43 @@ struct TPicture::Animation {
     std::vector<QImage> frames;
     std::vector<int> delaysMs;
     int loops = 0;   // plays after the first; -1 for ever
+    // What the frames take from the program's budget, given back when the last holder goes.
+    int64_t charged = 0;
+
+    Animation() = default;
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+    ~Animation() { g_playingPixels -= charged; }
 };
 
 namespace {
+// The animations loaded now, known by the digest of their bytes: a file shown in two places (the
+// two pattern grids, a logo that is also the second space) plays the frames decoded once. The
+// list holds no frames: an animation goes when its last picture lets it go, and its entry with it.
+struct Playing {
+    QByteArray digest;
+    std::weak_ptr<const TPicture::Animation> animation;
+};
+std::vector<Playing>& PlayingAnimations()
+{
+    static std::vector<Playing> animations;
+    return animations;
+}
+
+std::shared_ptr<const TPicture::Animation> PlayingBefore(const QByteArray& digest)
+{
+    auto& animations = PlayingAnimations();
+    animations.erase(std::remove_if(animations.begin(), animations.end(),
+                         [](const Playing& p) { return p.animation.expired(); }),
+        animations.end());
+    for (const Playing& p : animations)
+        if (p.digest == digest)
+            return p.animation.lock();
+    return nullptr;
+}
+
+bool RoomToPlay(int64_t pixels) { return pixels <= MaxPlayingPixels - g_playingPixels; }
+
 // The first (or only) picture of bytes, read in the format that asName's extension names;
 // raises EInvalidGraphic. When animation is given and the bytes are a GIF animation that may be
 // played, it receives all the frames.
@@ -225,8 +276,16 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, std::shared_ptr
         throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
     const char* format = jpeg ? "jpg" : ext == ".gif" ? "gif" : "bmp";
     const QByteArray digest = Digest(bytes);
+    if (ext == ".gif")
+        if (std::shared_ptr<const TPicture::Animation> playing = PlayingBefore(digest)) {
+            if (animation)
+                *animation = playing;
+            return playing->frames.front();
+        }
     QImage img;
-    if (DecodedBefore(digest, format, img))
+    int64_t playPixels = 0;
+    // A still stays a still; an animation shown as a still plays once there is room for it.
+    if (DecodedBefore(digest, format, img, playPixels) && !(animation && playPixels > 0 && RoomToPlay(playPixels)))
         return img;
     if (jpeg) {
         img = DecodeJpeg(bytes, asName);
@@ -256,7 +315,17 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, std::shared_ptr
         return img;
     }
     if (animation) {
+        // Room in the program's budget for every frame, each the size of the picture, is
+        // taken before the frames are decoded; without it the animation shows as its first frame.
+        const int64_t framePixels = int64_t(img.width()) * img.height();
+        const int64_t needed = std::max<int64_t>(walk.frames, 1) * framePixels;
+        if (!RoomToPlay(needed)) {
+            KeepDecoded(digest, format, img, needed);
+            return img;
+        }
         auto frames = std::make_shared<TPicture::Animation>();
+        frames->charged = needed;
+        g_playingPixels += needed;
         frames->loops = reader.loopCount();
         frames->frames.push_back(img);
         frames->delaysMs.push_back(std::max(MinFrameDelayMs, reader.nextImageDelay()));
@@ -265,8 +334,17 @@ QImage DecodeData(const QByteArray& bytes, const String& asName, std::shared_ptr
             frames->frames.push_back(next);
             frames->delaysMs.push_back(std::max(MinFrameDelayMs, reader.nextImageDelay()));
         }
-        if (frames->frames.size() > 1)
+        // What is held is charged, no more.
+        const int64_t held = int64_t(frames->frames.size()) * framePixels;
+        g_playingPixels -= frames->charged - held;
+        frames->charged = held;
+        if (frames->frames.size() > 1) {
+            // The first frame kept as a still while there was no room would hold its pixels
+            // twice over.
+            ForgetDecoded(digest, format);
+            PlayingAnimations().push_back({digest, frames});
             *animation = std::move(frames);
+        }
     }
     return img;
 }

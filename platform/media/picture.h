@@ -70,6 +70,13 @@ constexpr int64_t MaxPictureFileBytes = 96LL << 20;
 // The frames are decoded once, when the picture is loaded, and each is shown at least this long.
 constexpr int64_t MaxAnimationFrames = 1000;
 constexpr int MinFrameDelayMs = 20;
+// The frames of every animation that is loaded are held while it plays: together, for the
+// program as a whole, they keep within this many pixels. An animation that would take more than
+// is left shows as its first frame; its pixels are given back when the last picture that plays
+// it lets it go. One file shown in several places is decoded once and its frames shared.
+constexpr int64_t MaxPlayingPixels = MaxPicturePixels;
+// The pixels that the frames of the animations loaded now take from that budget.
+int64_t PlayingPixels();
 // Raises EInvalidGraphic for a size outside the bounds above (or without pixels).
 void CheckPictureSize(int64_t width, int64_t height, const String& name);
 

@@ -1,5 +1,6 @@
 // The test host's hostile pictures and cards, judged by the client's own readers: the frame
-// bomb is refused from its blocks, the hundred tiny frames are a still of the pixel budget, and
+// bomb is refused from its blocks, the hundred tiny frames are a still of the pixel budget, the
+// budget-sized animations are ones the client would play on their own, and
 // "out-of-range-card" gives slot 1 of the ten slots and each game's first buy faces beginning
 // "~2" that the client's face check refuses, the rest faces it takes; "short-faces" gives them
 // faces too short for the faces they are sent for.
@@ -12,7 +13,10 @@
 #include "testhost.h"
 #include "waitfor.h"
 
+#include <QColor>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 namespace {
 std::string Ask(TestHost& host, const std::string& line)
@@ -65,6 +69,59 @@ TEST(TestHostHostileCards, TheFrameBombIsRefusedAndTheTinyFramesAreAStill)
         EXPECT_EQ(host.HostilePicture(path), tiny) << path;
     EXPECT_EQ(host.HostilePicture("/images/anyline.gif"), std::string());
     EXPECT_EQ(host.HostilePicture("/images/framebomb.gif"), std::string());
+}
+
+// Each budget-sized shape is an animation that the client would play on its own (its frames
+// within one picture's budget), served as the logo, the second space, the winners backdrop and
+// every grid, each name a file of its own.
+TEST(TestHostHostileCards, TheBudgetSizedAnimationsAreServedAsEveryHostNamedPicture)
+{
+    struct Case {
+        const char* shape;
+        int side;
+        int64_t frames;
+        QRgb first;   // the first frame's colour
+    } cases[] = {
+        {"big-frames", 2896, 2, QColor(255, 255, 255).rgb()},
+        {"many-frames", 128, 1000, QColor(255, 255, 255).rgb()},
+        {"interlaced-frames", 2896, 2, QColor(255, 255, 255).rgb()},
+        {"palette-frames", 2896, 2, QColor(255, 0, 0).rgb()},
+    };
+    ASSERT_EQ(TestHost::BudgetFrameShapes().size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TestHostOptions o;
+        o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
+        o.TickMs = 100000;
+        o.Hostile = c.shape;
+        TestHost host(o);
+        host.Log = nullptr;
+        ASSERT_TRUE(host.Start());
+        const std::string page = host.LoginPage();
+        for (const char* item : {"%logo:biglogo.gif%", "%adspace2:bigad2.gif%", "%winnergif:bigwin.gif%"})
+            EXPECT_NE(page.find(item), std::string::npos) << item;
+        std::set<std::string> files;
+        for (const char* name : {"biglogo.gif", "bigad2.gif", "bigwin.gif", "pat01.gif"}) {
+            const std::string file = host.HostilePicture(std::string("/images/") + name);
+            EXPECT_EQ(file, TestHost::BudgetFrames(c.shape, name)) << name;
+            files.insert(file);
+        }
+        EXPECT_EQ(files.size(), 4u) << "each name a file of its own";
+        EXPECT_EQ(host.HostilePicture("/images/logo.gif"), std::string());
+        const std::string file = *files.begin();
+        EXPECT_LT(file.size(), 300000u) << "generated small";
+        const QByteArray bytes(file.data(), qsizetype(file.size()));
+        const GifWalk walk = WalkGif(bytes, "biglogo.gif");
+        EXPECT_EQ(walk.width, c.side);
+        EXPECT_EQ(walk.height, c.side);
+        EXPECT_EQ(walk.frames, c.frames);
+        EXPECT_EQ(walk.pixels, c.frames * c.side * c.side);
+        EXPECT_LE(walk.frames * c.side * c.side, MaxPicturePixels);
+        EXPECT_GT(walk.frames * c.side * c.side, MaxPicturePixels * 9 / 10);
+        const QImage first = DecodePictureData(bytes, "biglogo.gif");
+        EXPECT_EQ(first.width(), c.side);
+        EXPECT_EQ(first.pixel(c.side / 2, c.side - 1), c.first);
+    }
 }
 
 TEST(TestHostHostileCards, SlotOneAndTheFirstBuyOfAGameHoldFacesOutsideOneToSeventyFive)

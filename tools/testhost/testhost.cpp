@@ -295,9 +295,10 @@ std::string TestHost::LoginPage() const
         "%logo:" + (Hostile("picture-bomb") ? std::string(kPictureBombName)
                    : Hostile("frame-bomb")   ? std::string(kFrameBombName)
                    : Hostile("tiny-frames")  ? std::string("tinylogo.gif")
+                   : !BudgetFrameShape().empty() ? std::string("biglogo.gif")
                                              : o_.Logo) +
-        "%adspace2:" + (Hostile("tiny-frames") ? std::string("tinyad2.gif") : o_.AdSpace2) +
-        "%winnergif:" + (Hostile("tiny-frames") ? std::string("tinywin.gif") : o_.WinnersPicture) + "%</body></html>";
+        "%adspace2:" + (Hostile("tiny-frames") ? std::string("tinyad2.gif") : !BudgetFrameShape().empty() ? std::string("bigad2.gif") : o_.AdSpace2) +
+        "%winnergif:" + (Hostile("tiny-frames") ? std::string("tinywin.gif") : !BudgetFrameShape().empty() ? std::string("bigwin.gif") : o_.WinnersPicture) + "%</body></html>";
     return page;
 }
 

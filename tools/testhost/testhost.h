@@ -176,8 +176,17 @@ public:
     static constexpr const char* kFrameBombName = "framebomb.gif";
     static std::string FrameBomb();
     static std::string TinyFrames();
-    // What "frame-bomb" and "tiny-frames" serve for a path of the images folder (lower case);
-    // empty when neither serves it.
+    // The GIFs of "big-frames", "many-frames", "interlaced-frames" and "palette-frames", each just
+    // within what the client plays of one picture (two frames of 2896 x 2896, plain, interlaced or
+    // each with a colour table of its own; 1,000 frames of 128 x 128), served as the logo
+    // ("biglogo.gif"), the second advertising space ("bigad2.gif"), the winners backdrop
+    // ("bigwin.gif") and every pattern grid and pattern picture, each name a file of its own (the
+    // name given in lower case); the shape the host plays, if any.
+    static const std::vector<std::string>& BudgetFrameShapes();
+    static std::string BudgetFrames(const std::string& shape, const std::string& name);
+    std::string BudgetFrameShape() const;
+    // What "frame-bomb", "tiny-frames" and the budget-sized animations serve for a path of the images folder (lower case);
+    // empty when none serves it.
     std::string HostilePicture(const std::string& lowerPath) const;
     // The faces of "out-of-range-card": the face text with "~2" in place of its first two
     // characters (76 and 0 in the B column).
@@ -217,8 +226,8 @@ private:
     bool ReadWebRequest(QTcpSocket* s, const std::string& buffer, WebRequest& request);
     void AnswerWebRequest(QTcpSocket* s, const WebRequest& request);
     // The replies of the hostile options that stand in for a file: "picture-bomb",
-    // "odd-pattern-name", "frame-bomb" and "tiny-frames", "paragraph-flood" and "run-flood",
-    // "slow-wave"; false when none serves the request.
+    // "odd-pattern-name", "frame-bomb", "tiny-frames" and the budget-sized animations,
+    // "paragraph-flood" and "run-flood", "slow-wave"; false when none serves the request.
     bool HostileWebReply(const WebRequest& request, std::string& reply) const;
     // A file of the files folder (a GET only), else status 404.
     void ServeFolderFile(const WebRequest& request, std::string& reply, int& status) const;
