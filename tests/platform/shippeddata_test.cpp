@@ -12,8 +12,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-// data/ of the source tree, found from this file's place in it.
-String DataFolder() { return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "data").string(); }
+// data/ of the source tree.
+String DataFolder() { return PL_DATA_DIR; }
 
 String Data(const String& name) { return DataFolder() + "/" + name; }
 

@@ -17,7 +17,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path DataFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "data"; }
+fs::path DataFolder() { return fs::path(PL_DATA_DIR); }
 
 String ReadData(const String& name)
 {

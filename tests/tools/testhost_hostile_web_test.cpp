@@ -21,7 +21,7 @@ TestHostOptions Hostile(const std::string& names)
     TestHostOptions o;
     o.WebPort = o.RequestPort = o.WaitPort = o.GamePort = 0;
     o.TickMs = 100000;
-    o.FilesFolder = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "host").string();
+    o.FilesFolder = (std::filesystem::path(PL_DATA_DIR) / "host").string();
     o.UpdateFile = std::string(PL_TESTSIGN_DIR) + "/signed.exe";
     o.Hostile = names;
     return o;

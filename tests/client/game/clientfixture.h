@@ -56,9 +56,7 @@ protected:
     // A file of the shipped data folder, as the installation puts it beside the program.
     static String ShippedFolder()
     {
-        const std::filesystem::path root =
-            std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path();
-        return (root / "data").string();
+        return PL_DATA_DIR;
     }
     static String ShippedFile(const String& name)
     {

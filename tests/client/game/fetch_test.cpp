@@ -28,8 +28,7 @@ namespace fs = std::filesystem;
 
 String SourceData(const String& name)
 {
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    std::ifstream in((root / "data" / name).string(), std::ios::binary);
+    std::ifstream in((fs::path(PL_DATA_DIR) / name).string(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // Copies what goes beside the program (everything of data/ but the test host's files).
 void Install(const String& folder)
 {
-    fs::path data = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
+    fs::path data = fs::path(PL_DATA_DIR);
     for (const auto& e : fs::directory_iterator(data)) {
         if (e.path().filename() == "host")
             continue;

@@ -112,7 +112,7 @@ private:
 
 String SourceData()
 {
-    return (fs::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path().parent_path() / "data").string();
+    return PL_DATA_DIR;
 }
 
 void WriteFile(const String& path, const String& content)

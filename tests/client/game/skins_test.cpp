@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The skins folder as it ships beside the program.
 fs::path ShippedSkins()
 {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" / "skins";
+    return fs::path(PL_DATA_DIR) / "skins";
 }
 
 QImage Argb(const QImage& img) { return img.convertToFormat(QImage::Format_ARGB32); }

@@ -46,7 +46,7 @@ protected:
     // The logo and skins that come with the client, so that their absence adds no box of its own.
     void WriteShippedPictures()
     {
-        const auto data = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
+        const auto data = std::filesystem::path(PL_DATA_DIR);
         std::filesystem::copy_file(data / "logo.gif", std::filesystem::path(prog) / "logo.gif");
         std::filesystem::copy(data / "skins", std::filesystem::path(prog) / "skins", std::filesystem::copy_options::recursive);
     }
