@@ -1,33 +1,50 @@
 #!/usr/bin/env bash
 # A news address that redirects to itself without end, against the real client on a real X
 # screen, with the test host's own timings: the first login's news fetch gives up after the
-# client's redirects and tells it in one box, in the words of a reply that led nowhere; after its
-# OK no second box comes, the news window is gone, nothing is kept as the news and the login goes
-# on to the waiting channel.
+# client's redirects and tells it in one box (over the first login's alias box), in the words of
+# a reply that led nowhere; after its OK no second box comes, the news window is gone, nothing is
+# kept as the news and the login goes on to the waiting channel.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init newsloop
 e2e_start_display
 e2e_start_host --hostile news-redirect-loop
-# The player's own ID for an alias: the alias window, not a box, so the news's box is alone.
-e2e_login_as ABCDEF123
+e2e_login_as player7
 main="$E2E_MAIN"
-e2e_window "Alias Confirmation Form" 10 >/dev/null
+boxes() { xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | sort -u; }
+# The highest of the boxes shown: the root's children, top first (no window manager here).
+top_box() {
+  local id shown
+  shown="$(boxes)"
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    id="$(printf '%d' "$id")"
+    grep -qx -- "$id" <<<"$shown" && { echo "$id"; return 0; }
+  done
+  return 1
+}
+press_ok() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  e2e_click "$1" $((WIDTH - 50)) $((HEIGHT - 24))
+}
 e2e_count_log "web: > 302 to /news/default.rtf (hostile)" 11 20
-box="$(e2e_window "KAVO Bingo" 20)"
-boxes() { xdotool search --onlyvisible --name '^KAVO Bingo$' 2>/dev/null | wc -l; }
-[ "$(boxes)" = 1 ] || e2e_fail "$(boxes) boxes at once"
+# The first login's alias box, and over it the news's one box.
+e2e_wait 20 "no box over the alias box" bash -c "[ \$(xdotool search --onlyvisible --name '^KAVO Bingo\$' 2>/dev/null | sort -u | wc -l) -ge 2 ]"
+[ "$(boxes | wc -l)" = 2 ] || e2e_fail "$(boxes | wc -l) boxes at once"
+news_box="$(top_box)"
 e2e_shot news-loop-box
-e2e_shot_window "$box" news-loop-box-alone
-# Its OK with the mouse: bottom right of the box.
-eval "$(xdotool getwindowgeometry --shell "$box")"
-e2e_click "$box" $((WIDTH - 50)) $((HEIGHT - 24))
-e2e_no_window "KAVO Bingo" 5
-# The transfer's own error would follow at once; a busy machine gets a few seconds for it.
+e2e_shot_window "$news_box" news-loop-box-alone
+press_ok "$news_box"
+e2e_wait 5 "the news's box stayed" bash -c "! xdotool search --onlyvisible --name '^KAVO Bingo\$' 2>/dev/null | grep -qx $news_box"
+# The transfer's own error would follow at once; a busy machine gets a few seconds for it. The
+# alias box alone stays.
 for i in $(seq 1 $((30 * E2E_PATIENCE))); do
-  [ "$(boxes)" = 0 ] || { e2e_shot second-box; e2e_fail "a second box came after the news's"; }
+  [ "$(boxes | wc -l)" = 1 ] || { e2e_shot second-box; e2e_fail "another box came after the news's"; }
   sleep 0.1
 done
+e2e_shot alias-box-alone
+press_ok "$(boxes)"
+e2e_no_window "KAVO Bingo" 5
 e2e_no_window "Welcome" 5
 e2e_expect_log host.log "waiting: connected" 30
 [ "$(grep -cF "web: > 302 to /news/default.rtf (hostile)" "$E2E_WORK/host.log")" = 11 ] ||
