@@ -1,6 +1,7 @@
 #include "welcome.h"
 
 #include "core/application.h"
+#include "core/exceptions.h"
 #include "core/files.h"
 #include "game/canvas.h"
 #include "game/langutils.h"
@@ -80,6 +81,14 @@ void TForm2::FormShow(TObject*)
     outcomeSeen_ = &outcomeSeen;
     try {
         NMHTTP1->Get(MainState->NewsUrl);
+    } catch (const EHTTPError&) {
+        outcomeSeen_ = nullptr;
+        if (FileExists(kNewsTempFile))
+            DeleteFile(kNewsTempFile);
+        // Redirects without end: the failure's own box has told it all.
+        if (outcomeSeen && NMHTTP1->LastEnd() == heTooManyRedirects)
+            return;
+        throw;
     } catch (...) {
         outcomeSeen_ = nullptr;
         if (FileExists(kNewsTempFile))
@@ -168,6 +177,12 @@ void TForm2::NMHTTP1Failure(TObject*)
 void TForm2::NMHTTP1ConnectionFailed(TObject*)
 {
     MarkOutcome();
+    // The server answered, with one redirect after another: a reply that led nowhere, told as
+    // one of 300 to 399 is.
+    if (NMHTTP1->LastEnd() == heTooManyRedirects) {
+        FetchFailed("Failed to download the latest Bingo News - Connect Failure");
+        return;
+    }
     FetchFailed("Unable to get the latest Bingo News - Connection Failed");
 }
 

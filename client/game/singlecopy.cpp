@@ -89,8 +89,16 @@ bool ClaimProgramFolder(const String& folder, std::unique_ptr<FolderLock>& lock)
             Application->Title, mbOK);
         return false;
     }
-    // A folder that takes no lock file takes no temporaries either: nothing was left there.
-    if (lock->Outcome() == FolderLock::Held)
-        RemoveLeftoverTemporaries(folder);
+    if (lock->Outcome() == FolderLock::Unavailable) {
+        // The player may go on, knowing that nothing keeps a second copy out. Another copy may
+        // be running here unseen, so its temporaries stay.
+        Application->MessageBox("KAVO Bingo cannot take its lock file " + String(kClientLockFile) +
+                                    " in this program folder (" + folder + "): " + lock->Reason() +
+                                    ". A second copy started from this folder cannot be kept out "
+                                    "while this one runs; this one runs on.",
+            Application->Title, mbOK);
+        return true;
+    }
+    RemoveLeftoverTemporaries(folder);
     return true;
 }

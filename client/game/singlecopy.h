@@ -16,8 +16,10 @@ constexpr const char* kUpdaterLockFile = "plupdate.lock";
 constexpr const char* kUpdatePartSuffix = ".part";
 
 // Takes the program folder for this run. When another copy of the client holds it, says so in a
-// box and returns false, having touched nothing there; the caller then ends. Otherwise removes
-// the leftovers (below) and returns true; lock then holds the folder until it is freed.
+// box and returns false, having touched nothing there; the caller then ends. When no lock can
+// be taken there at all, says so in a box and returns true, leaving the folder's files alone.
+// Otherwise removes the leftovers (below) and returns true; lock then holds the folder until it
+// is freed.
 bool ClaimProgramFolder(const String& folder, std::unique_ptr<FolderLock>& lock);
 
 // The client's own temporary files in folder that no transfer or save of this run can own yet:

@@ -606,6 +606,9 @@ THTTPEnd EndOf(const TNMHTTP::Transfer& t)
         return heInvalidHost;
     if (t.result == CURLE_URL_MALFORMAT || (t.result == CURLE_UNSUPPORTED_PROTOCOL && !t.gotStatus))
         return heInvalidUrl;
+    // Every reply came whole; the last was one redirect more than a call follows.
+    if (t.result == CURLE_TOO_MANY_REDIRECTS)
+        return heTooManyRedirects;
     if (t.gotStatus)
         return heCut;   // the reply had begun: short of its length, a cut chunk, a reset
     return heConnectionFailed;
@@ -664,6 +667,11 @@ void TNMHTTP::RaiseEnd(const Transfer& t, THTTPEnd end, const String& urlText)
             OnConnectionFailed();
         throw EHTTPError(why);
     }
+    case heTooManyRedirects:
+        if (OnConnectionFailed)
+            OnConnectionFailed();
+        throw EHTTPError("HTTP error: the reply was refused: it redirects more than " + IntToStr(kMaxRedirects) +
+            " times in a row");
     default: {
         String why;
         if (end == heStalled)

@@ -14,7 +14,8 @@
 //   a transfer at once without any outcome event: the call raises EAbort, which the default
 //   error box does not show. LastEnd says afterwards which of these ends it was.
 // Redirects are followed within one call; with RedirectsElsewhere off only those that stay on
-// the URL's own server (scheme, host and port). With InputFileMode the body of the last response is
+// the URL's own server (scheme, host and port). A chain of more redirects than one call follows
+// ends as a failed connection whose LastEnd is heTooManyRedirects. With InputFileMode the body of the last response is
 // written to the file named by Body (created anew when its header has arrived, whatever the
 // status); otherwise Body holds the reply text when the call returns. Errors raised inside
 // OnPacketRecvd and OnDisconnect are dropped; errors of the outcome handlers leave the call.
@@ -49,6 +50,7 @@ enum THTTPEnd {
     heTimedOut,           // the transfer ran past TotalTimeoutMs
     heTooSlow,            // the reply came slower than MinBytesPerSecond
     heRedirectedElsewhere,// a redirect to another server, with RedirectsElsewhere off
+    heTooManyRedirects,   // more redirects in a row than one call follows (a loop)
 };
 
 // The bounds the program's requests take by kind. A short request (a login, a list page) and a

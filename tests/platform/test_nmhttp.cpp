@@ -143,6 +143,54 @@ TEST_F(NMHTTPTest, RedirectsElsewhereAreRefusedWhenTheComponentKeepsToItsServer)
         }
 }
 
+// Ten redirects in a row are followed; one more, or a redirect to its own address, ends as a
+// failed connection of its own kind, with no body file left behind.
+TEST_F(NMHTTPTest, RedirectsWithoutEndFailAsTheirOwnKind)
+{
+    web.Route("/end", {200, "the end"});
+    for (int i = 1; i <= 11; ++i) {
+        HttpReply hop{302, "moved"};
+        hop.Headers.push_back({"Location", i == 1 ? std::string("/end") : "/hop" + std::to_string(i - 1)});
+        web.Route("/hop" + std::to_string(i), hop);
+    }
+    HttpReply loop{302, "moved"};
+    loop.Headers.push_back({"Location", "/loop"});
+    web.Route("/loop", loop);
+    ScopedTempDir dir;
+    struct Case {
+        const char* path;
+        bool whole;
+    };
+    const Case cases[] = {{"/hop10", true}, {"/hop11", false}, {"/loop", false}};
+    for (const Case& c : cases)
+        for (const bool fileMode : {false, true}) {
+            SCOPED_TRACE(std::string(c.path) + (fileMode ? ", file mode" : ""));
+            http.InputFileMode = fileMode;
+            http.Body = fileMode ? dir.File("body.txt") : String();
+            events.clear();
+            const size_t before = web.Requests().size();
+            if (c.whole) {
+                http.Get(web.Url(c.path));
+                EXPECT_EQ(fileMode ? dir.Read("body.txt") : http.Body, "the end");
+                EXPECT_EQ(http.LastEnd(), heComplete);
+                EXPECT_EQ(web.Requests().size(), before + 11);
+                continue;
+            }
+            try {
+                http.Get(web.Url(c.path));
+                ADD_FAILURE() << "no error";
+            } catch (const EHTTPError& e) {
+                EXPECT_EQ(String(e.what()), "HTTP error: the reply was refused: it redirects more than 10 times in a row");
+            }
+            EXPECT_EQ(http.LastEnd(), heTooManyRedirects);
+            EXPECT_EQ(events, std::vector<std::string>{"connection failed"});
+            EXPECT_EQ(web.Requests().size(), before + 11);
+            if (fileMode)
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.File("body.txt"))));
+            EXPECT_FALSE(http.Connected());
+        }
+}
+
 TEST_F(NMHTTPTest, FileModeWritesTheLastBodyToTheFileWhateverTheStatus)
 {
     ScopedTempDir dir;

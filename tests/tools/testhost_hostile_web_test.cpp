@@ -206,3 +206,24 @@ TEST(TestHostHostileWeb, CutFilesComeWithoutALengthAndStopAtSixtyPercent)
     login.Post(base + "/divozerev/kvplay466.asp", "username=a&version=466");
     EXPECT_NE(login.Body.find("URL&http://"), String::npos);
 }
+
+// "news-redirect-loop" answers every GET of a news document with a redirect to its own address,
+// and only that: the component gives up after its redirects, and a picture is served as ever.
+TEST(TestHostHostileWeb, TheNewsRedirectLoopSendsTheNewsOnlyToItself)
+{
+    TestHost host(Hostile("news-redirect-loop"));
+    host.Log = nullptr;
+    ASSERT_TRUE(host.Start());
+    const String base = "http://127.0.0.1:" + IntToStr(host.WebPort());
+    TNMHTTP news;
+    EXPECT_THROW(news.Get(base + "/news/default.rtf"), EHTTPError);
+    EXPECT_EQ(news.LastEnd(), heTooManyRedirects);
+    int redirects = 0;
+    for (const std::string& l : host.Received())
+        redirects += l == "web: > 302 to /news/default.rtf (hostile)";
+    EXPECT_EQ(redirects, 11);
+    TNMHTTP picture;
+    picture.Get(base + "/images/pat01.gif");
+    EXPECT_EQ(picture.StatusCode(), 200);
+    EXPECT_FALSE(picture.Body.empty());
+}

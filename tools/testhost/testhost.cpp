@@ -553,6 +553,8 @@ void TestHost::AnswerWebRequest(QTcpSocket* s, const WebRequest& request)
         SendLoginRedirect(s);
         return;
     }
+    if (SendNewsRedirectLoop(s, request))
+        return;
     int status = 200;
     std::string reply;
     if (!HostileWebReply(request, reply)) {

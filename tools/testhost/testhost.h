@@ -277,6 +277,9 @@ private:
     void SendLoginRedirect(QTcpSocket* s);
     std::unique_ptr<QTcpServer> elsewhere_;
     int redirects_ = 0;
+    // "news-redirect-loop" (testhost_newsloop.cpp): a GET of a news document is answered with a
+    // redirect to its own address; false for any other request or without the option.
+    bool SendNewsRedirectLoop(QTcpSocket* s, const WebRequest& request);
     QTimer flood_;   // "status-flood"
 public:
     // The port of the "login-redirect" listener (0 when it does not run).

@@ -55,6 +55,7 @@ const std::vector<BehaviourName>& HostileNames()
         {"odd-pattern-name", "the pattern's grid is named by the bytes ff fe (pat\\xff\\xfe.gif), served as pat01.gif"},
         {"login-redirect", "the login page answers 307, then 302, to a listener on another port"},
         {"cut-files", "pictures, sounds and the news come without a length and are cut at 60 %"},
+        {"news-redirect-loop", "the news address answers 302 to itself, every time"},
     };
     return names;
 }

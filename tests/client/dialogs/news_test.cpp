@@ -135,6 +135,10 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
     HttpReply whole;
     whole.Body = document;
     news.Route("/news/whole.rtf", whole);
+    // A server that sends the news address on to itself: the redirects never end.
+    HttpReply loop{302, "<html>Moved</html>"};
+    loop.Headers.push_back({"Location", "/news/loop.rtf"});
+    news.Route("/news/loop.rtf", loop);
     struct Case {
         const char* what;
         String url;
@@ -154,6 +158,9 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
         // file is closed, and the component's error names the body file.
         {"a full disk", news.Url("/news/whole.rtf"), "Unable to get the latest Bingo News - Connection Failed", true,
             true},
+        // Answered, with nothing but redirects: told as any reply that led nowhere, in one box.
+        {"a redirect loop", news.Url("/news/loop.rtf"), "Failed to download the latest Bingo News - Connect Failure",
+            false},
     };
     for (const Case& c : cases) {
         App().ClearMessages();
@@ -169,6 +176,7 @@ TEST_F(News, AFailedFetchKeepsTheCachedNews)
         ASSERT_FALSE(Boxes().empty()) << c.what;
         EXPECT_EQ(Boxes()[0], c.message) << c.what;
         EXPECT_EQ(ErrorShown(), c.componentError) << c.what;
+        EXPECT_EQ(Boxes().size(), c.componentError ? 2u : 1u) << c.what;
         EXPECT_FALSE(Form2->Visible()) << c.what;
         EXPECT_EQ(CachedText(), kOldNews) << c.what;
         EXPECT_FALSE(TempLeft()) << c.what;

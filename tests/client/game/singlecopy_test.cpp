@@ -293,3 +293,66 @@ TEST_F(SingleCopy, ClosedOutputPipeEndsNeitherProgram)
         EXPECT_TRUE(WaitUntil([&] { return !FolderLockHeld(folder, c.lockFile); }));
     }
 }
+
+// A lock file that is no file: a link that leads nowhere or to a file of the player's. The
+// client replaces the link by a lock file of its own (what the link named is neither made nor
+// touched) and holds the folder; a second start then says so as ever.
+TEST_F(SingleCopy, ALockThatIsALinkIsReplacedAndASecondStartStillSaysSo)
+{
+    const String lockPath = folder + "/" + kClientLockFile;
+    const String players = dir.File("player's diary.txt");
+    struct Case {
+        const char* what;
+        String target;
+    };
+    const Case cases[] = {
+        {"dangling", dir.File("elsewhere/gone.lock")},
+        {"to the player's file", players},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().ClearMessages();
+        WriteFile(players, "dear diary");
+        fs::remove(lockPath);
+        fs::create_symlink(c.target, lockPath);
+        PlantLeftovers();
+
+        Process first(client, folder, home, -1);
+        ASSERT_TRUE(WaitUntil([&] { return FolderLockHeld(folder, kClientLockFile) || first.Ended(); }));
+        ASSERT_FALSE(first.Ended()) << first.HowItEnded();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockPath)));
+        ASSERT_TRUE(WaitUntil([&] { return LeftoversGone(); }));
+
+        std::unique_ptr<FolderLock> lock;
+        EXPECT_FALSE(ClaimProgramFolder(folder, lock));
+        ASSERT_EQ(App().Messages().size(), 1u);
+        EXPECT_NE(App().Messages()[0].Text.find("already running"), String::npos);
+        EXPECT_FALSE(first.Ended());
+
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.File("elsewhere"))));
+        EXPECT_EQ(ReadFile(players), "dear diary");
+        first.Kill();
+    }
+}
+
+// A lock that cannot be taken at all (a folder of the lock's name with the player's files in
+// it): the player is told once, in words that say what it means, and the client runs on; the
+// temporaries stay, as another copy may be using them, and so does the folder in the way.
+TEST_F(SingleCopy, WhereNoLockCanBeTakenThePlayerIsToldOnceAndTheStartGoesOn)
+{
+    WriteFile(folder + "/" + kClientLockFile + "/mine.txt", "keep");
+    PlantLeftovers();
+    std::unique_ptr<FolderLock> lock;
+    EXPECT_TRUE(ClaimProgramFolder(folder, lock));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->Outcome(), FolderLock::Unavailable);
+    ASSERT_EQ(App().Messages().size(), 1u);
+    const String text = App().Messages()[0].Text;
+    EXPECT_EQ(App().Messages()[0].Caption, App().Title);
+    for (const String& piece : {String("plwin32.lock"), folder, String("a folder of that name that holds files is in the way"),
+             String("A second copy started from this folder cannot be kept out while this one runs; this one runs on.")})
+        EXPECT_NE(text.find(piece), String::npos) << piece << " in: " << text;
+    for (const char* name : kLeftovers)
+        EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(folder + "/" + kClientLockFile + "/mine.txt"), "keep");
+}
