@@ -44,9 +44,9 @@ e2e_shot mute-connect-to-game
 stop_all mute
 
 # --- the request port refused while Buy is pressed, back after the sales
-e2e_start_host --fault buy-port-down --port-down-ms 20000 --sales-seconds 34 "${common[@]}"
+e2e_start_host --fault buy-port-down --port-down-ms 45000 --sales-seconds 60 "${common[@]}"
 to_sales
-e2e_expect_log host.log "request: port down for 20000 ms" 5
+e2e_expect_log host.log "request: port down for 45000 ms" 5
 e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 sleep 2
 e2e_shot port-down-retrying

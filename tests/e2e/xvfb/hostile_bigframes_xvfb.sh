@@ -12,6 +12,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init hostile_bigframes
 e2e_start_display
 limit_kb=$((250 * 1024))
+# Under AddressSanitizer the resident size also holds the sanitizer's shadow memory and the freed
+# blocks it keeps back, which no player's client has: that build reports the peak, and the
+# ceiling is checked in the normal build.
+sanitized=0
+grep -q '^PL_SANITIZE:BOOL=ON' "${PL_BUILD:-}/CMakeCache.txt" 2>/dev/null && sanitized=1
 # The peak resident size is the kernel's high-water mark: it only grows, so a reading after the
 # pictures have been shown bounds everything before it.
 check_peak() {
@@ -19,6 +24,7 @@ check_peak() {
   peak="$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_CLIENT_PID/status")"
   echo "client peak resident, $1: $peak kB"
   [ -n "$peak" ] || e2e_fail "no peak resident size for the client ($1)"
+  [ "$sanitized" = 0 ] || return 0
   [ "$peak" -lt "$limit_kb" ] || e2e_fail "the client's peak resident size $peak kB is past 250 MB ($1)"
 }
 no_box() {

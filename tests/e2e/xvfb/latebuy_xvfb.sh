@@ -6,11 +6,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_init latebuy
 e2e_start_display
-# The buy is answered 24 seconds after the host takes it; pressed with 26 seconds of sales left,
-# the answer comes with about two left. The sales are long enough for a slow login (a sanitizer
+# The buy is answered 26 seconds after the host takes it; pressed with 28 seconds of sales left,
+# the answer comes with about two left. The press comes a second or two before the last moment
+# Buy is offered (25 seconds), since the client's own countdown may run a second ahead of the
+# host's on a busy machine. The sales are long enough for a slow login (a sanitizer
 # build on a busy machine) to be over well before that moment.
 sales=90
-delay=24
+delay=26
 e2e_start_host --fault slow-buy --buy-delay-ms $((delay * 1000)) --alias Player123 --wait-lines 1 \
   --wait-ms 300 --tick-ms 1000 --sales-seconds "$sales" --balance 10.00 --card-price 0.25 \
   --bingo-index 2 --end-index 3
@@ -32,11 +34,12 @@ e2e_no_window "Alias Confirmation Form" 5
 e2e_expect_log host.log "game: connected" 10
 e2e_wait_side_control "$main" 72x22+14+140 default 10
 
-# Buy pressed with 26 seconds left on the host's countdown.
-until awk -v s="$(seconds_left)" 'BEGIN { exit !(s <= 26.5) }'; do sleep 0.1; done
-awk -v s="$(seconds_left)" 'BEGIN { exit !(s >= 25.5) }' || e2e_fail "too late for the buy: $(seconds_left) s left"
-e2e_shot sales
+# Buy pressed with 28 seconds left on the host's countdown, the screenshot taken after the press
+# (taking it can cost a busy machine a second).
+until awk -v s="$(seconds_left)" 'BEGIN { exit !(s <= 28.5) }'; do sleep 0.1; done
+awk -v s="$(seconds_left)" 'BEGIN { exit !(s >= 27.5) }' || e2e_fail "too late for the buy: $(seconds_left) s left"
 e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
+e2e_shot sales
 e2e_expect_log host.log "request: buy answered in $((delay * 1000)) ms" 3
 echo "buy taken with $(seconds_left) s left"
 e2e_shot buy-out
