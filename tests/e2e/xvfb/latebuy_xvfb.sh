@@ -34,10 +34,11 @@ e2e_no_window "Alias Confirmation Form" 5
 e2e_expect_log host.log "game: connected" 10
 e2e_wait_side_control "$main" 72x22+14+140 default 10
 
-# Buy pressed with 28 seconds left on the host's countdown, the screenshot taken after the press
-# (taking it can cost a busy machine a second).
+# Buy pressed with 28 seconds left on the host's countdown (27 at the latest: a busy machine can
+# take a second between two readings of the clock), the screenshot taken after the press (taking
+# it can cost a second too).
 until awk -v s="$(seconds_left)" 'BEGIN { exit !(s <= 28.5) }'; do sleep 0.1; done
-awk -v s="$(seconds_left)" 'BEGIN { exit !(s >= 27.5) }' || e2e_fail "too late for the buy: $(seconds_left) s left"
+awk -v s="$(seconds_left)" 'BEGIN { exit !(s >= 26.5) }' || e2e_fail "too late for the buy: $(seconds_left) s left"
 e2e_click "$main" "$E2E_BUY_X" "$E2E_BUY_Y"
 e2e_shot sales
 e2e_expect_log host.log "request: buy answered in $((delay * 1000)) ms" 3
