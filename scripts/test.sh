@@ -29,8 +29,8 @@ TREE_LANES=$((LANES / 2))
 
 elapsed() { echo "$(( (SECONDS - STARTED) / 60 )) min $(( (SECONDS - STARTED) % 60 )) s"; }
 
-# resource_spec <tree>: the spec that gives the tree's real-window scripts their lanes.
-resource_spec() {
+# lanes_file <tree>: the ctest resource file that gives the tree's real-window scripts their lanes.
+lanes_file() {
   local file="$ROOT/$1/xscreens.json"
   printf '{"version":{"major":1,"minor":0},"local":[{"xscreen":[{"id":"0","slots":%d}]}]}\n' \
     "$TREE_LANES" >"$file"
@@ -47,11 +47,11 @@ echo "   built ($(elapsed))"
 # Each tree's ctest takes half the jobs, so the two together take one a processor.
 TEST_JOBS=$(( JOBS / 2 > 1 ? JOBS / 2 : 2 ))
 echo "== test both trees side by side, ${TEST_JOBS} jobs and ${TREE_LANES} real-window lanes each"
-(cd "$ROOT/build" && ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(resource_spec build)") \
+(cd "$ROOT/build" && ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(lanes_file build)") \
   >"$ROOT/build/ctest.log" 2>&1 &
 normal_pid=$!
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(resource_spec build-asan)") \
+  ctest --output-on-failure -j "$TEST_JOBS" --resource-spec-file "$(lanes_file build-asan)") \
   >"$ROOT/build-asan/ctest.log" 2>&1 &
 asan_pid=$!
 status=0
